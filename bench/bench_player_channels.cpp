@@ -14,7 +14,7 @@
 
 #include "app/programblock.h"
 #include "app/runprogram.h"
-#include "app/skinbutton.h"
+#include "ui/skinbutton.h"
 #include "app/tform1.h"
 #include "catalogue/catalogue.h"
 #include "web/qtwebview.h"

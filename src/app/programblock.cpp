@@ -1,8 +1,8 @@
 #include "app/programblock.h"
 
-#include "app/skinengine.h"
+#include "ui/skinengine.h"
 #include "app/tform1.h"
-#include "app/windowutil.h"
+#include "ui/windowutil.h"
 #include "favorites/tfavoriteform.h"
 #include "navigation/tform2.h"
 #include "radio/tmyradioform.h"
@@ -29,6 +29,7 @@ ProgramBlock::~ProgramBlock()
     while (!m_windows.empty())
         m_windows.pop_back();
     m_ctx.windows = Windows{};
+    m_ctx.mainWindow = nullptr;
 }
 
 void ProgramBlock::createWindows()

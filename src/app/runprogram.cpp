@@ -1,26 +1,22 @@
 #include "app/runprogram.h"
 
-#include "app/appcontext.h"
+#include "ui/appcontext.h"
 #include "app/programblock.h"
-#include "app/qtplatform.h"
+#include "ui/qtplatform.h"
 #include "app/tform1.h"
-#include "app/windowutil.h"
+#include "ui/windowutil.h"
 #include "radio/gstaudioengine.h"
 #include "settings/networkhttpclient.h"
 #include "web/qtwebview.h"
 
 #include <QApplication>
 
-#include <unistd.h>
-
 namespace vidmo {
 
 void prepareProcess()
 {
-    // Chromium refuses to start its sandbox as root; a first start as root
-    // would otherwise end before any window appears.
-    if (::geteuid() == 0 && !qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX"))
-        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    // A first start as root would otherwise end before any window appears.
+    allowWebEngineAsRoot();
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
 }
 

@@ -1,12 +1,12 @@
 #include "app/tform1.h"
 
-#include "app/appcontext.h"
-#include "app/guard.h"
-#include "app/icons.h"
-#include "app/skinbutton.h"
+#include "ui/appcontext.h"
+#include "ui/guard.h"
+#include "ui/icons.h"
+#include "ui/skinbutton.h"
 #include "app/toolbaractions.h"
 #include "app/trayminimize.h"
-#include "app/windowutil.h"
+#include "ui/windowutil.h"
 #include "catalogue/dispatcher.h"
 #include "favorites/tfavoriteform.h"
 #include "navigation/categorynavigator.h"
@@ -101,6 +101,7 @@ struct CountryLabel
 TForm1::TForm1(AppContext &ctx) : QWidget(nullptr), m_ctx(ctx)
 {
     m_ctx.windows.Form1 = this;
+    m_ctx.mainWindow = this;
     setupWindow(this, QStringLiteral("Form1"), ClientWidth, ClientHeight, TitleButtons::CloseMinimize);
     setWindowTitle(QStringLiteral("Vidmo Player"));
     QApplication::setWindowIcon(applicationIcon());

@@ -1,9 +1,9 @@
 #include "app/toolbaractions.h"
 
-#include "app/appcontext.h"
-#include "app/platform.h"
+#include "ui/appcontext.h"
+#include "ui/platform.h"
 #include "app/tform1.h"
-#include "app/windowutil.h"
+#include "ui/windowutil.h"
 #include "favorites/tfavoriteform.h"
 #include "settings/tsettingform.h"
 #include "web/tdonationform.h"

@@ -1,7 +1,7 @@
 #include "favorites/favoritedispatch.h"
 
-#include "app/appcontext.h"
-#include "app/platform.h"
+#include "ui/appcontext.h"
+#include "ui/platform.h"
 #include "app/tform1.h"
 #include "catalogue/catalogue.h"
 #include "catalogue/dispatcher.h"

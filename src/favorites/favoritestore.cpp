@@ -1,7 +1,7 @@
 #include "favorites/favoritestore.h"
 
-#include "app/appcontext.h"
-#include "app/platform.h"
+#include "ui/appcontext.h"
+#include "ui/platform.h"
 #include "favorites/favoritevalue.h"
 #include "settings/inifile.h"
 

@@ -1,7 +1,7 @@
 #include "favorites/tfavoriteform.h"
 
-#include "app/guard.h"
-#include "app/skinbutton.h"
+#include "ui/guard.h"
+#include "ui/skinbutton.h"
 #include "favorites/favoritevalue.h"
 
 #include <QAction>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/secondarywindow.h"
+#include "ui/secondarywindow.h"
 #include "favorites/favoritedispatch.h"
 #include "favorites/favoritestore.h"
 

@@ -1,7 +1,7 @@
 #include "navigation/categorynavigator.h"
 
-#include "app/appcontext.h"
-#include "app/skinbutton.h"
+#include "ui/appcontext.h"
+#include "ui/skinbutton.h"
 #include "app/tform1.h"
 #include "navigation/categorypages.h"
 #include "web/webview.h"

@@ -1,8 +1,8 @@
 #include "navigation/closedsection.h"
 
-#include "app/appcontext.h"
-#include "app/platform.h"
-#include "app/skinbutton.h"
+#include "ui/appcontext.h"
+#include "ui/platform.h"
+#include "ui/skinbutton.h"
 #include "app/tform1.h"
 #include "navigation/tform2.h"
 #include "settings/tsettingform.h"

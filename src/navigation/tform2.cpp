@@ -1,6 +1,6 @@
 #include "navigation/tform2.h"
 
-#include "app/skinbutton.h"
+#include "ui/skinbutton.h"
 #include "navigation/closedsection.h"
 
 #include <QLabel>

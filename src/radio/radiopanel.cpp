@@ -1,7 +1,7 @@
 #include "radio/radiopanel.h"
 
-#include "app/appcontext.h"
-#include "app/platform.h"
+#include "ui/appcontext.h"
+#include "ui/platform.h"
 #include "app/tform1.h"
 #include "radio/audioengine.h"
 #include "radio/recordingcommand.h"

@@ -1,7 +1,8 @@
 #include "radio/tmyradioform.h"
 
-#include "app/guard.h"
-#include "app/skinbutton.h"
+#include "app/tform1.h"
+#include "ui/guard.h"
+#include "ui/skinbutton.h"
 
 #include <QAction>
 #include <QLabel>

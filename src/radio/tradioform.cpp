@@ -1,6 +1,7 @@
 #include "radio/tradioform.h"
 
-#include "app/icons.h"
+#include "app/tform1.h"
+#include "ui/icons.h"
 
 #include <QCloseEvent>
 #include <QScrollBar>

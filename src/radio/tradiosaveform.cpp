@@ -1,6 +1,7 @@
 #include "radio/tradiosaveform.h"
 
-#include "app/skinbutton.h"
+#include "app/tform1.h"
+#include "ui/skinbutton.h"
 
 #include <QLabel>
 #include <QLineEdit>

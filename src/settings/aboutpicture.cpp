@@ -1,6 +1,6 @@
 #include "settings/aboutpicture.h"
 
-#include "app/windowutil.h"
+#include "ui/windowutil.h"
 
 #include <QLinearGradient>
 #include <QPainter>

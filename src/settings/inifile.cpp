@@ -1,6 +1,6 @@
 #include "settings/inifile.h"
 
-#include "app/failure.h"
+#include "ui/failure.h"
 
 #include <QFile>
 #include <QList>

@@ -1,6 +1,6 @@
 #include "settings/interfacetexts.h"
 
-#include "app/appcontext.h"
+#include "ui/appcontext.h"
 #include "app/tform1.h"
 #include "settings/tsettingform.h"
 

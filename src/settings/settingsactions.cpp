@@ -1,8 +1,8 @@
 #include "settings/settingsactions.h"
 
-#include "app/appcontext.h"
-#include "app/platform.h"
-#include "app/skinengine.h"
+#include "ui/appcontext.h"
+#include "ui/platform.h"
+#include "ui/skinengine.h"
 
 namespace vidmo {
 

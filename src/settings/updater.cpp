@@ -1,7 +1,7 @@
 #include "settings/updater.h"
 
-#include "app/failure.h"
-#include "app/platform.h"
+#include "ui/failure.h"
+#include "ui/platform.h"
 #include "settings/httpclient.h"
 
 #include <QSaveFile>

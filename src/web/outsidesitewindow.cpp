@@ -1,5 +1,6 @@
 #include "web/outsidesitewindow.h"
 
+#include "app/tform1.h"
 #include "web/webview.h"
 
 #include <QCloseEvent>

@@ -90,6 +90,12 @@ const char kAccessScript[] = R"JS((function (args, clicked) {
 
 } // namespace
 
+void allowWebEngineAsRoot()
+{
+    if (::geteuid() == 0 && !qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX"))
+        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+}
+
 QtWebView::QtWebView(QWidget *parent) : QWebEngineView(parent) {}
 
 QtWebView::~QtWebView() = default;
@@ -98,10 +104,7 @@ QWebEngineProfile *QtWebView::sharedProfile()
 {
     static QPointer<QWebEngineProfile> profile;
     if (!profile) {
-        // Chromium will not run its sandbox as root; without this no page shows.
-        // Read when the engine starts, which is the first profile.
-        if (::geteuid() == 0 && !qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX"))
-            qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+        allowWebEngineAsRoot(); // the engine starts with the first profile
         profile = new QWebEngineProfile(QCoreApplication::instance());
     }
     return profile;

@@ -13,6 +13,10 @@ class QWebEnginePage;
 
 namespace vidmo {
 
+// Chromium will not run its sandbox as root; without this no page shows. It is
+// read when the engine starts, so call it before the first profile is made.
+void allowWebEngineAsRoot();
+
 // Both kinds of view of the program, over Qt WebEngine.
 //
 // A view that is not visible does not load: it keeps the address and loads the

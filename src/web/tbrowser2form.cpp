@@ -1,7 +1,8 @@
 #include "web/tbrowser2form.h"
 
-#include "app/guard.h"
-#include "app/skinbutton.h"
+#include "app/tform1.h"
+#include "ui/guard.h"
+#include "ui/skinbutton.h"
 #include "web/webview.h"
 
 #include <QCloseEvent>

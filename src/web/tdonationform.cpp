@@ -1,7 +1,7 @@
 #include "web/tdonationform.h"
 
-#include "app/platform.h"
-#include "app/skinbutton.h"
+#include "ui/platform.h"
+#include "ui/skinbutton.h"
 
 #include <QLabel>
 #include <QPlainTextEdit>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/secondarywindow.h"
+#include "ui/secondarywindow.h"
 
 #include <QDialog>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/failure.h"
+#include "ui/failure.h"
 
 #include <QString>
 

@@ -5,7 +5,7 @@
 // host is a real one. And every channel of every page of the grid does what
 // its catalogue rows say, on the real web views and the real audio engine.
 #include "app/programblock.h"
-#include "app/skinbutton.h"
+#include "ui/skinbutton.h"
 #include "app/tform1.h"
 #include "catalogue/catalogue.h"
 #include "navigation/categorynavigator.h"

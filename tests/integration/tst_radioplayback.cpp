@@ -5,7 +5,7 @@
 #include "audiocapture.h"
 #include "testprogram.h"
 
-#include "app/skinbutton.h"
+#include "ui/skinbutton.h"
 #include "app/tform1.h"
 #include "radio/gstaudioengine.h"
 #include "radio/radiopanel.h"

@@ -1,9 +1,9 @@
 // Minimise to the tray under a real X server and tray host (trayer), and
 // pinning the real window on top.
 
-#include "app/skinbutton.h"
+#include "ui/skinbutton.h"
 #include "app/tform1.h"
-#include "app/windowutil.h"
+#include "ui/windowutil.h"
 #include "testprogram.h"
 
 #include <QProcess>

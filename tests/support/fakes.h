@@ -2,7 +2,7 @@
 
 // Test doubles of the platform layers. Each records the calls it receives.
 
-#include "app/platform.h"
+#include "ui/platform.h"
 #include "settings/httpclient.h"
 #include "web/webview.h"
 

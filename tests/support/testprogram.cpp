@@ -1,6 +1,6 @@
 #include "testprogram.h"
 
-#include "app/windowutil.h"
+#include "ui/windowutil.h"
 
 #include <QDir>
 #include <QFile>

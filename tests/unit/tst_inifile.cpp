@@ -1,4 +1,4 @@
-#include "app/failure.h"
+#include "ui/failure.h"
 #include "settings/inifile.h"
 
 #include <QDir>

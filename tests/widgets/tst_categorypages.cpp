@@ -1,6 +1,6 @@
 // The category row and the channel grid of the main window: every page, the
 // two rows, missing language keys and the hand-over of a caption.
-#include "app/skinbutton.h"
+#include "ui/skinbutton.h"
 #include "app/tform1.h"
 #include "navigation/categorypages.h"
 #include "testprogram.h"

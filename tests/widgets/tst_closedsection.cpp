@@ -1,6 +1,6 @@
 // The closed section: the heart button, the password dialog with the live
 // password and switch of the settings window, and the two sub-pages.
-#include "app/skinbutton.h"
+#include "ui/skinbutton.h"
 #include "app/tform1.h"
 #include "navigation/tform2.h"
 #include "settings/tsettingform.h"

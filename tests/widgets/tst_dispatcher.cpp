@@ -1,7 +1,7 @@
 // StartTVButtonClick over the channel catalogue: what each kind of row does
 // to the views, the radio, the windows and the shell, and its one guard.
-#include "app/failure.h"
-#include "app/skinbutton.h"
+#include "ui/failure.h"
+#include "ui/skinbutton.h"
 #include "app/tform1.h"
 #include "testprogram.h"
 #include "web/tbrowser2form.h"

@@ -1,7 +1,7 @@
 // Adding favourites from the main window, the favourites window's slots, and
 // playing a favourite through the favourites' own table.
 
-#include "app/skinbutton.h"
+#include "ui/skinbutton.h"
 #include "app/tform1.h"
 #include "catalogue/catalogue.h"
 #include "favorites/tfavoriteform.h"

@@ -1,8 +1,8 @@
 // The program block's windows and the main window as it stands after start.
 
-#include "app/skinbutton.h"
+#include "ui/skinbutton.h"
 #include "app/tform1.h"
-#include "app/windowutil.h"
+#include "ui/windowutil.h"
 #include "settings/tsettingform.h"
 #include "testprogram.h"
 

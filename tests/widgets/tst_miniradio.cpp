@@ -1,6 +1,6 @@
 // The mini radio strip: it stands in for the main window, drives the main
 // window's radio panel, and hands buttons and volume over both ways.
-#include "app/skinbutton.h"
+#include "ui/skinbutton.h"
 #include "app/tform1.h"
 #include "radio/radiopanel.h"
 #include "radio/tradioform.h"

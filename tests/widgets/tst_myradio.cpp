@@ -1,6 +1,6 @@
 // The own-stations window: its layout, adding to the first free slot, the two
 // messages, deleting, playing through Button1, and Setting.ini across a restart.
-#include "app/skinbutton.h"
+#include "ui/skinbutton.h"
 #include "app/tform1.h"
 #include "radio/tmyradioform.h"
 #include "testprogram.h"

@@ -1,7 +1,7 @@
 // The radio panel on the recording fake engine: the engine calls of start-up,
 // playback, volume, turn-off and recording, the panel's controls, and the
 // faults a recording must not hide.
-#include "app/skinbutton.h"
+#include "ui/skinbutton.h"
 #include "app/tform1.h"
 #include "radio/radiopanel.h"
 #include "radio/tradiosaveform.h"

@@ -1,10 +1,10 @@
 // The settings window's creation: Setting.ini into the controls, the language
 // file's texts onto both windows, proxy, stay-on-top and the advert page.
 
-#include "app/skinengine.h"
-#include "app/skinbutton.h"
+#include "ui/skinengine.h"
+#include "ui/skinbutton.h"
 #include "app/tform1.h"
-#include "app/windowutil.h"
+#include "ui/windowutil.h"
 #include "languagefixture.h"
 #include "settings/inifile.h"
 #include "settings/tsettingform.h"

@@ -1,9 +1,9 @@
 // The settings window's handlers: what each stores in Setting.ini, which
 // buttons it switches, what it shows, and what it opens.
 
-#include "app/skinengine.h"
+#include "ui/skinengine.h"
 #include "app/tform1.h"
-#include "app/windowutil.h"
+#include "ui/windowutil.h"
 #include "favorites/tfavoriteform.h"
 #include "settings/tsettingform.h"
 #include "testprogram.h"

@@ -1,4 +1,4 @@
-#include "app/skinengine.h"
+#include "ui/skinengine.h"
 
 #include <QApplication>
 #include <QFile>

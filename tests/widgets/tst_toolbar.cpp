@@ -1,6 +1,6 @@
 // The main window's tool bar: what each button opens, and its pictures.
 
-#include "app/icons.h"
+#include "ui/icons.h"
 #include "app/tform1.h"
 #include "testprogram.h"
 

@@ -1,4 +1,4 @@
-#include "app/skinbutton.h"
+#include "ui/skinbutton.h"
 
 #include <QStyleOptionButton>
 #include <QStylePainter>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/failure.h"
-#include "app/platform.h"
+#include "ui/failure.h"
+#include "ui/platform.h"
 
 #include <exception>
 

@@ -6,6 +6,8 @@
 
 #include <memory>
 
+class QWidget;
+
 namespace vidmo {
 
 class IMessageBox;
@@ -65,6 +67,9 @@ struct AppContext
 {
     Services services;
     Windows windows;
+    // The main window as the other windows see it: they centre on it and go
+    // with it, and need nothing else of it.
+    QWidget *mainWindow = nullptr;
     SkinEngine *skins = nullptr;       // sSkinManager1
     IniFile *settingsFile = nullptr;   // Setting.ini, opened by the settings window
     IniFile *languageFile = nullptr;   // the chosen language file, opened likewise

@@ -1,8 +1,7 @@
 #pragma once
 
-#include "app/appcontext.h"
-#include "app/tform1.h"
-#include "app/windowutil.h"
+#include "ui/appcontext.h"
+#include "ui/windowutil.h"
 
 #include <QShowEvent>
 
@@ -20,7 +19,7 @@ protected:
     void showEvent(QShowEvent *event) override
     {
         if (!event->spontaneous())
-            centreOn(this, m_ctx.windows.Form1);
+            centreOn(this, m_ctx.mainWindow);
         Base::showEvent(event);
     }
 
