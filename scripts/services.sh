@@ -34,7 +34,12 @@ start_xvfb() {
 }
 
 start_pulse() {
-  pulseaudio --kill >/dev/null 2>&1 || true
+  # A sound server of our own, in a runtime directory of our own: a developer's
+  # own PulseAudio is neither used nor stopped. Clients find it through
+  # PULSE_RUNTIME_PATH, which the tests inherit.
+  export PULSE_RUNTIME_PATH="$VIDMO_SVC_DIR/pulse"
+  mkdir -p "$PULSE_RUNTIME_PATH"
+  chmod 700 "$PULSE_RUNTIME_PATH"
   pulseaudio --daemonize=yes --exit-idle-time=-1 --disallow-exit -n \
     --load=module-native-protocol-unix \
     --load="module-null-sink sink_name=ci_null rate=44100" \
@@ -113,6 +118,9 @@ CONF
 stop_services() {
   local p
   for p in "${VIDMO_SERVICE_PIDS[@]}"; do kill "$p" 2>/dev/null || true; done
-  pulseaudio --kill >/dev/null 2>&1 || true
+  # Only the server started above: its pid file lies in our runtime directory.
+  if [ -n "${PULSE_RUNTIME_PATH:-}" ] && [ -f "$PULSE_RUNTIME_PATH/pid" ]; then
+    kill "$(head -n 1 "$PULSE_RUNTIME_PATH/pid")" 2>/dev/null || true
+  fi
   wait 2>/dev/null || true
 }

@@ -32,7 +32,12 @@ start_pulse
 start_tinyproxy
 start_icecast
 
-# Qt WebEngine 6.4 now and then deadlocks inside itself (seen once
-# under ASan on a loaded machine: the main thread waits on a condition inside
-# QtWebEngineCore with no CPU used). A test that fails or hangs gets one more try.
-ctest --test-dir "$dir" --output-on-failure -j2 --timeout 240 --repeat until-pass:2
+# Qt WebEngine 6.4 now and then deadlocks inside itself (seen once under ASan on
+# a loaded machine: the main thread waits on a condition inside QtWebEngineCore
+# with no CPU used). A test labelled webengine that fails or hangs gets one more
+# try; every other test must pass the first time.
+status=0
+ctest --test-dir "$dir" --output-on-failure -j2 --timeout 240 -LE webengine || status=1
+ctest --test-dir "$dir" --output-on-failure -j2 --timeout 240 -L webengine \
+  --repeat until-pass:2 || status=1
+exit $status
