@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that are missing. Usage: deps.sh build|run|test
+# Installs the Debian packages that are missing. Usage: deps.sh build|run|test|check
 set -euo pipefail
 
 build=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-base-dev-tools qt6-svg-dev
@@ -10,9 +10,11 @@ run=(gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-plugins-ug
 test=(xvfb xauth x11-utils pulseaudio pulseaudio-utils icecast2 tinyproxy ffmpeg
       trayer xdotool desktop-file-utils imagemagick gstreamer1.0-tools procps psmisc
       curl python3)
+check=(clang-format clang-tidy)
 
 want=("${build[@]}" "${run[@]}")
 [ "${1:-run}" = test ] && want+=("${test[@]}")
+[ "${1:-run}" = check ] && want+=("${check[@]}")
 
 missing=()
 for p in "${want[@]}"; do
