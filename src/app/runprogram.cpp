@@ -5,7 +5,7 @@
 #include "app/qtplatform.h"
 #include "app/tform1.h"
 #include "app/windowutil.h"
-#include "radio/gstaudioengine.h"
+#include "radio/gst/gstaudioengine.h"
 #include "settings/networkhttpclient.h"
 #include "web/qtwebview.h"
 

@@ -1,4 +1,4 @@
-#include "radio/gstaudioengine.h"
+#include "radio/gst/gstaudioengine.h"
 
 #include "radio/commandline.h"
 #include "radio/mpegaudio.h"
