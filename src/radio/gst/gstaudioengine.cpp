@@ -4,6 +4,7 @@
 #include "radio/gst/gstutil.h"
 #include "radio/gst/pipeline.h"
 #include "radio/gst/streamsource.h"
+#include "settings/networkaccess.h"
 
 #include <QFileInfo>
 #include <QNetworkAccessManager>
@@ -31,7 +32,7 @@ public:
     QNetworkAccessManager &network() override
     {
         if (!nam)
-            nam = std::make_unique<QNetworkAccessManager>();
+            nam = NetworkAccess::createManager();
         return *nam;
     }
     std::uint32_t newHandle() override { return nextHandle == 0 ? 0 : nextHandle++; }
@@ -123,8 +124,8 @@ HSTREAM GstAudioEngine::BASS_StreamCreateURL(const QByteArray &url, std::uint32_
     if (!address.isValid() || address.scheme().isEmpty())
         return 0;
     if (gst::isHttp(address) ? address.host().isEmpty()
-                        : !gst_uri_protocol_is_supported(GST_URI_SRC,
-                                                         address.scheme().toUtf8().constData()))
+                             : !gst_uri_protocol_is_supported(
+                                   GST_URI_SRC, address.scheme().toUtf8().constData()))
         return 0;
     const HSTREAM h = d->newHandle();
     if (h == 0)

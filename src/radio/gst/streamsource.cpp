@@ -6,6 +6,7 @@
 #include "radio/gst/pipeline.h"
 #include "radio/mpegaudio.h"
 #include "radio/playlist.h"
+#include "settings/networkaccess.h"
 
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -29,7 +30,7 @@ constexpr qint64 kFeedReadBuffer = 64 * 1024;
 constexpr int kFeedPollMs = 50;
 constexpr qsizetype kRecogniseBytes = 4096;
 constexpr int kEncoderStopTimeoutMs = 3000;
-constexpr int kStallTimeoutMs = 15000;
+constexpr int kStallTimeoutMs = int(NetworkAccess::kStreamStallTimeout.count());
 
 bool isNetworkScheme(const QString &scheme)
 {
@@ -240,7 +241,7 @@ void StreamSource::probe(const Candidate &c)
 {
     QNetworkRequest request(c.url);
     request.setMaximumRedirectsAllowed(8);
-    request.setHeader(QNetworkRequest::UserAgentHeader, QByteArray("VidmoPlayer/2.4"));
+    request.setHeader(QNetworkRequest::UserAgentHeader, NetworkAccess::userAgent());
     m_probeCandidate = c;
     m_probeBody.clear();
     m_reply = m_host.network().get(request);
