@@ -5,7 +5,7 @@
 //   quit       frees the stream and the engine, then exits
 // Prints "ready" once the engine is up.
 #include "radio/audioengine.h"
-#include "radio/gstaudioengine.h"
+#include "radio/gst/gstaudioengine.h"
 
 #include <QCoreApplication>
 #include <QSocketNotifier>

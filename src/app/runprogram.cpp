@@ -5,7 +5,7 @@
 #include "ui/qtplatform.h"
 #include "app/tform1.h"
 #include "ui/windowutil.h"
-#include "radio/gstaudioengine.h"
+#include "radio/gst/gstaudioengine.h"
 #include "settings/networkhttpclient.h"
 #include "web/qtwebview.h"
 

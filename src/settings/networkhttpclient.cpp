@@ -2,8 +2,6 @@
 
 #include <QEventLoop>
 #include <QNetworkAccessManager>
-#include <QNetworkCookieJar>
-#include <QNetworkProxy>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QPointer>
@@ -66,10 +64,8 @@ struct NetworkHttpClient::Transfer
 };
 
 NetworkHttpClient::NetworkHttpClient(QObject *parent)
-    : QObject(parent), m_manager(std::make_unique<QNetworkAccessManager>())
+    : QObject(parent), m_manager(NetworkAccess::createManager())
 {
-    m_manager->setCookieJar(new QNetworkCookieJar(m_manager.get()));
-    m_manager->setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
 }
 
 NetworkHttpClient::~NetworkHttpClient()
@@ -127,15 +123,11 @@ HttpReply NetworkHttpClient::get(const QString &url)
         return failure(QStringLiteral("Invalid proxy port %1").arg(m_proxyPort));
     }
 
-    // A proxy with an empty host is not "no proxy" to Qt: every request fails.
-    m_manager->setProxy(m_proxyHost.isEmpty()
-                            ? QNetworkProxy(QNetworkProxy::NoProxy)
-                            : QNetworkProxy(QNetworkProxy::HttpProxy, m_proxyHost,
-                                            quint16(m_proxyPort)));
+    NetworkAccess::setProxy(*m_manager, m_proxyHost, quint16(m_proxyPort));
 
     QNetworkRequest request{QUrl(url)};
     request.setRawHeader("Accept", "text/html, */*");
-    request.setRawHeader("User-Agent", "Mozilla/3.0 (compatible; Indy Library)");
+    request.setRawHeader("User-Agent", NetworkAccess::httpClientUserAgent());
     // Raw bytes: Qt would inflate a compressed body, and then its size could
     // no longer be checked against Content-Length.
     request.setRawHeader("Accept-Encoding", "identity");

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "settings/httpclient.h"
+#include "settings/networkaccess.h"
 
 #include <QObject>
 #include <QString>
@@ -38,7 +39,8 @@ public:
     bool busy() const override;
     void disconnect() override;
 
-    // A transfer that receives nothing for this long fails (default 30 s).
+    // A transfer that receives nothing for this long fails (by default
+    // NetworkAccess::kTransferStallTimeout).
     void setStallTimeout(std::chrono::milliseconds timeout);
 
 private:
@@ -52,7 +54,7 @@ private:
     QString m_proxyHost;
     int m_proxyPort = 0;
     IHttpProgress *m_progress = nullptr;
-    std::chrono::milliseconds m_stallTimeout{30000};
+    std::chrono::milliseconds m_stallTimeout = NetworkAccess::kTransferStallTimeout;
     Transfer *m_transfer = nullptr; // lives on the stack of the running get()
 };
 

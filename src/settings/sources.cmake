@@ -6,4 +6,8 @@ list(APPEND VIDMO_WIDGETS_SOURCES settings/tsettingform.cpp settings/tsettingfor
      settings/interfacetexts.cpp settings/interfacetexts.h
      settings/settingsactions.cpp settings/settingsactions.h
      settings/aboutpicture.cpp settings/aboutpicture.h)
-list(APPEND VIDMO_PLATFORM_SOURCES settings/networkhttpclient.cpp settings/networkhttpclient.h)
+list(APPEND VIDMO_PLATFORM_SOURCES settings/networkhttpclient.cpp settings/networkhttpclient.h
+     settings/networkaccess.cpp settings/networkaccess.h)
+# The version the program names itself by on the network.
+set_source_files_properties(settings/networkaccess.cpp PROPERTIES
+  COMPILE_DEFINITIONS VIDMO_VERSION="${PROJECT_VERSION}")

@@ -6,7 +6,7 @@
 #include "streamserver.h"
 
 #include "radio/commandline.h"
-#include "radio/gstaudioengine.h"
+#include "radio/gst/gstaudioengine.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -10,7 +10,7 @@
 #include "catalogue/catalogue.h"
 #include "navigation/categorynavigator.h"
 #include "navigation/categorypages.h"
-#include "radio/gstaudioengine.h"
+#include "radio/gst/gstaudioengine.h"
 #include "web/outsidesitewindow.h"
 #include "web/tkorbinaform.h"
 #include "web/tnarkomtvform.h"

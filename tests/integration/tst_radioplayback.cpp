@@ -7,7 +7,7 @@
 
 #include "ui/skinbutton.h"
 #include "app/tform1.h"
-#include "radio/gstaudioengine.h"
+#include "radio/gst/gstaudioengine.h"
 #include "radio/radiopanel.h"
 #include "radio/tmyradioform.h"
 #include "radio/tradioform.h"

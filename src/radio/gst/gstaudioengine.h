@@ -12,12 +12,18 @@ namespace vidmo {
 // a playlist (uridecodebin in its place for files, other schemes and
 // Shoutcast's "ICY 200 OK", which Qt cannot read),
 // and per running encoder one more tee branch ending in an appsink that feeds
-// the encoder's standard input (S16LE, 44100 Hz, stereo, as WAV). Playlists are fetched and resolved here first
-// (GStreamer does not follow them). A stream that drops after it has played
-// is reopened with back-off until it is freed.
+// the encoder's standard input (S16LE, 44100 Hz, stereo, as WAV). Playlists
+// are fetched and resolved here first (GStreamer does not follow them). A
+// stream that drops after it has played is reopened with back-off until it
+// is freed.
 //
 // Every call is made on the thread that created the engine, which must run a
 // Qt event loop; bus messages and encoder input are handled there too.
+//
+// This class keeps the handle table; the work is done beside it in
+// namespace gst: StreamSource (fetching, playlists, reconnecting), Pipeline
+// (the elements and their probes), EncoderProcess (the encoder's process)
+// fed through a PcmFeed.
 class GstAudioEngine final : public IAudioEngine
 {
 public:

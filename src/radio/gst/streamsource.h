@@ -1,0 +1,121 @@
+#pragma once
+
+#include "radio/audioengine.h"
+#include "radio/gst/gstaudioengine.h"
+
+#include <gst/gst.h>
+
+#include <QByteArray>
+#include <QList>
+#include <QObject>
+#include <QSet>
+#include <QTimer>
+#include <QUrl>
+
+#include <memory>
+#include <vector>
+
+class QNetworkAccessManager;
+class QNetworkReply;
+
+namespace vidmo::gst {
+
+class EncoderProcess;
+class Pipeline;
+
+bool isHttp(const QUrl &url);
+
+// What a stream needs of the engine that holds it.
+class StreamHost
+{
+public:
+    virtual QNetworkAccessManager &network() = 0;
+    // A fresh handle, or 0 when none are left.
+    virtual std::uint32_t newHandle() = 0;
+    // Takes an encoder whose input is closed until it has completed its file.
+    virtual void retire(std::unique_ptr<EncoderProcess> enc) = 0;
+    virtual bool silentOutput() const = 0;
+
+protected:
+    ~StreamHost() = default;
+};
+
+// One stream handle: resolves its address, plays it, keeps it playing.
+//
+// With playlists followed, an HTTP address is fetched first: a playlist is
+// parsed and its entries tried in turn; an answer that turns out to be the
+// stream itself is fed straight into the pipeline. Anything else is opened
+// by GStreamer. A stream that drops after it has played is reopened from
+// its address with back-off until it is freed.
+class StreamSource final : public QObject
+{
+public:
+    StreamSource(StreamHost &host, HSTREAM h, QUrl address, bool followPlaylists);
+    ~StreamSource() override;
+
+    void start() { resolve(); }
+    void play();
+    void setVolume(double v);
+    GstAudioEngine::StreamState state() const;
+
+    HENCODE startEncoder(const QString &commandLine);
+    int stoppingEncoders() const;
+    bool hasEncoder(HENCODE h) const;
+    // Stops one encoder (h) or all of them (h == 0).
+    bool stopEncoders(HENCODE h);
+
+    const HSTREAM handle;
+
+private:
+    struct Candidate
+    {
+        QUrl url;
+        int depth = 0;
+    };
+
+    void dropPipeline();
+    void resolve();
+    void next();
+    void allFailed();
+    void scheduleRetry();
+
+    void probe(const Candidate &c);
+    void closeProbe();
+    QByteArray probeType() const;
+    void probeHeaders();
+    void probeData();
+    void probeFinished();
+    void openFromProbe(const QUrl &url);
+    void playFromProbe();
+    bool startFeed();
+    void pump();
+
+    bool open(const QUrl &url, bool fedByUs = false);
+    void busReady();
+    void onMessage(GstMessage *msg);
+    void ended();
+    void finishEncoder(EncoderProcess *raw);
+
+    StreamHost &m_host;
+    const QUrl m_address;
+    const bool m_followPlaylists;
+    bool m_wantPlay = false;
+    bool m_hasPlayed = false;
+    double m_volume = 1.0;
+    int m_backoffMs;
+    QTimer m_retry;
+    QTimer m_watchdog;
+    QTimer m_feedPoll;
+    bool m_feedEnded = false;
+    bool m_feedStarted = false;
+    QByteArray m_feedHead;
+    QList<Candidate> m_queue;
+    QSet<QUrl> m_visited;
+    QNetworkReply *m_reply = nullptr;
+    Candidate m_probeCandidate;
+    QByteArray m_probeBody;
+    std::unique_ptr<Pipeline> m_pipeline;
+    std::vector<std::unique_ptr<EncoderProcess>> m_encoders;
+};
+
+} // namespace vidmo::gst
