@@ -21,7 +21,6 @@ class QWidget;
 namespace vidmo {
 
 struct AppContext;
-class IniFile;
 class IWebView;
 class SettingsActions;
 class SettingsFile;
