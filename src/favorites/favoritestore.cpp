@@ -3,17 +3,11 @@
 #include "ui/appcontext.h"
 #include "ui/platform.h"
 #include "favorites/favoritevalue.h"
-#include "settings/inifile.h"
+#include "settings/settingsfile.h"
 
 #include <QAbstractButton>
 
 namespace vidmo {
-
-namespace {
-
-const QString kSection = QStringLiteral("Favorite");
-
-} // namespace
 
 FavoriteStore::FavoriteStore(AppContext &ctx, QVector<QAbstractButton *> slotButtons)
     : m_ctx(ctx), m_slots(std::move(slotButtons))
@@ -24,7 +18,7 @@ FavoriteStore::FavoriteStore(AppContext &ctx, QVector<QAbstractButton *> slotBut
 void FavoriteStore::load()
 {
     for (int k = 1; k <= FavoriteSlotCount; ++k)
-        m_slots[k - 1]->setText(m_ctx.settingsFile->readString(kSection, favoriteKey(k), QString()));
+        m_slots[k - 1]->setText(m_ctx.settingsFile->favorite(k));
 }
 
 void FavoriteStore::add(const QAbstractButton *source)
@@ -69,8 +63,7 @@ QString FavoriteStore::caption(int slot) const
 void FavoriteStore::write(int slot)
 {
     // What is written is the button's caption, as the slot now shows it.
-    m_ctx.settingsFile->writeString(kSection, favoriteKey(slot),
-                                    favoriteStoredValue(m_slots[slot - 1]->text()));
+    m_ctx.settingsFile->setFavorite(slot, favoriteStoredValue(m_slots[slot - 1]->text()));
 }
 
 } // namespace vidmo

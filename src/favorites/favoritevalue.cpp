@@ -17,11 +17,6 @@ bool isQuote(QChar c)
 
 } // namespace
 
-QString favoriteKey(int slot)
-{
-    return QStringLiteral("f") + QChar(u'a' + (slot - 1));
-}
-
 QString favoriteStoredValue(const QString &caption)
 {
     if (caption.isEmpty())

@@ -1,14 +1,13 @@
 #pragma once
 
+#include "settings/settingsfile.h"
+
 #include <QString>
 
 namespace vidmo {
 
 // The favourites' slots in [Favorite] of Setting.ini.
-inline constexpr int FavoriteSlotCount = 24;
-
-// "fa" for slot 1 .. "fx" for slot 24.
-QString favoriteKey(int slot);
+inline constexpr int FavoriteSlotCount = SettingsFile::FavoriteSlots;
 
 // The text to write so that an INI read gives `caption` back exactly. A read
 // drops the value's outer blanks and one pair of enclosing quotes; a caption

@@ -3,6 +3,7 @@ list(APPEND VIDMO_CORE_SOURCES radio/audioengine.h)
 list(APPEND VIDMO_WIDGETS_SOURCES radio/tradiosaveform.cpp radio/tradiosaveform.h)
 list(APPEND VIDMO_WIDGETS_SOURCES radio/tradioform.cpp radio/tradioform.h)
 list(APPEND VIDMO_WIDGETS_SOURCES radio/tmyradioform.cpp radio/tmyradioform.h)
+list(APPEND VIDMO_CORE_SOURCES radio/ownstationstore.cpp radio/ownstationstore.h)
 list(APPEND VIDMO_CORE_SOURCES radio/playlist.cpp radio/playlist.h radio/mpegaudio.cpp radio/mpegaudio.h radio/commandline.cpp radio/commandline.h)
 # the audio engine over GStreamer, one file per job
 list(APPEND VIDMO_PLATFORM_SOURCES radio/gst/gstaudioengine.cpp radio/gst/gstaudioengine.h

@@ -15,25 +15,13 @@ namespace vidmo {
 
 namespace {
 
-const QString Section = QStringLiteral("MyRadio");
-
-// Slot k (1..9) is lettered a..i in its keys.
-QString nameKey(int slot)
-{
-    return QStringLiteral("MyRN") + QChar(u'a' + (slot - 1));
-}
-
-QString addressKey(int slot)
-{
-    return QStringLiteral("MyR") + QChar(u'a' + (slot - 1));
-}
-
 constexpr int SlotLeft[3] = {15, 81, 147};
 constexpr int SlotTop[3] = {8, 48, 88};
 
 } // namespace
 
-TMyRadioForm::TMyRadioForm(AppContext &ctx) : SecondaryWindow(ctx)
+TMyRadioForm::TMyRadioForm(AppContext &ctx)
+    : SecondaryWindow(ctx), m_store(std::make_unique<OwnStationStore>(ctx))
 {
     setupWindow(this, QStringLiteral("MyRadioForm"), ClientWidth, ClientHeight, TitleButtons::CloseMinimize);
     setFont(layoutFont(QStringLiteral("Tahoma"), 8));
@@ -114,10 +102,10 @@ void TMyRadioForm::showEvent(QShowEvent *event)
 
 void TMyRadioForm::FormShow()
 {
-    const IniFile &ini = *m_ctx.settingsFile;
+    const auto stations = m_store->load();
     for (int k = 1; k <= Slots; ++k) {
-        m_bitBtn[size_t(k)]->setText(ini.readString(Section, nameKey(k), QString()));
-        MyRadioUrls[size_t(k - 1)] = ini.readString(Section, addressKey(k), QString());
+        m_bitBtn[size_t(k)]->setText(stations[size_t(k - 1)].name);
+        MyRadioUrls[size_t(k - 1)] = stations[size_t(k - 1)].address;
     }
 }
 
@@ -146,10 +134,7 @@ void TMyRadioForm::sBitBtn10Click()
     }
     m_bitBtn[size_t(slot)]->setText(sEdit1->text());
     MyRadioUrls[size_t(slot - 1)] = sEdit2->text();
-    guard(box, [&] {
-        m_ctx.settingsFile->writeString(Section, nameKey(slot), sEdit1->text());
-        m_ctx.settingsFile->writeString(Section, addressKey(slot), sEdit2->text());
-    });
+    guard(box, [&] { m_store->store(slot, {sEdit1->text(), sEdit2->text()}); });
 }
 
 void TMyRadioForm::N1Click()
@@ -160,10 +145,7 @@ void TMyRadioForm::N1Click()
         m_bitBtn[size_t(k)]->setText(QString());
         // Cleared here too, so the emptied slot no longer plays the old station.
         MyRadioUrls[size_t(k - 1)].clear();
-        guard(*m_ctx.services.messageBox, [&] {
-            m_ctx.settingsFile->writeString(Section, nameKey(k), QString());
-            m_ctx.settingsFile->writeString(Section, addressKey(k), QString());
-        });
+        guard(*m_ctx.services.messageBox, [&] { m_store->erase(k); });
     }
 }
 

@@ -1,10 +1,12 @@
 #pragma once
 
+#include "radio/ownstationstore.h"
 #include "ui/secondarywindow.h"
 
 #include <QWidget>
 
 #include <array>
+#include <memory>
 
 class QAction;
 class QLabel;
@@ -25,7 +27,7 @@ class TMyRadioForm final : public SecondaryWindow<QWidget>
 public:
     static constexpr int ClientWidth = 229;
     static constexpr int ClientHeight = 278;
-    static constexpr int Slots = 9;
+    static constexpr int Slots = OwnStationStore::Slots;
 
     explicit TMyRadioForm(AppContext &ctx);
 
@@ -58,6 +60,7 @@ protected:
 private:
     void FormShow();
 
+    std::unique_ptr<OwnStationStore> m_store;
     std::array<SkinButton *, Slots + 2> m_bitBtn{};
     SkinButton *m_popupComponent = nullptr;
 };

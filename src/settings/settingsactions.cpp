@@ -15,47 +15,44 @@ SettingsActions::SettingsActions(AppContext &ctx) : m_ctx(ctx) {}
 void SettingsActions::chooseSkin(const QString &name)
 {
     m_ctx.skins->setSkin(name);
-    m_ctx.settingsFile->writeString(S("Skin"), S("useSkin"), name);
+    m_ctx.settingsFile->setSkin(name);
 }
 
 void SettingsActions::storeStayOnTop(bool onTop)
 {
-    m_ctx.settingsFile->writeString(S("OnTop"), S("useOnTop"),
-                                    onTop ? S("1") : S("0"));
+    m_ctx.settingsFile->setStayOnTop(onTop);
 }
 
 void SettingsActions::storeMinimiseToTray(bool toTray)
 {
-    m_ctx.settingsFile->writeString(S("InTray"), S("useInTray"),
-                                    toTray ? S("1") : S("0"));
+    m_ctx.settingsFile->setMinimiseToTray(toTray);
 }
 
 bool SettingsActions::changePassword(const QString &oldPassword, const QString &newPassword,
                                      bool ask)
 {
-    IniFile &ini = *m_ctx.settingsFile;
-    // Not the new text as the fallback: that would let anyone set a password
+    SettingsFile &settings = *m_ctx.settingsFile;
+    // Compared with the stored one, or the default while none is stored; not
+    // the new text as the fallback: that would let anyone set a password
     // without knowing the current one.
-    const QString stored =
-        ini.readString(S("SecretCode"), S("useSecretCode"), defaultPassword());
-    if (oldPassword != stored) {
+    if (oldPassword != settings.password()) {
         message("ErrorSecretCode");
         return false;
     }
-    ini.writeString(S("SecretCode"), S("useSecretCode"), newPassword);
-    ini.writeBool(S("SecretCode"), S("SelectSecretCode"), ask);
+    settings.setPassword(newPassword);
+    settings.setAskPassword(ask);
     message("changes");
     return true;
 }
 
 void SettingsActions::saveProxy(const QString &host, const QString &port, bool use)
 {
-    IniFile &ini = *m_ctx.settingsFile;
+    SettingsFile &settings = *m_ctx.settingsFile;
     if (use) {
-        ini.writeString(S("Proxy"), S("useIP"), host);
-        ini.writeString(S("Proxy"), S("usePort"), port);
+        settings.setProxyHost(host);
+        settings.setProxyPort(port);
     }
-    ini.writeBool(S("Proxy"), S("useProxy"), use);
+    settings.setUseProxy(use);
     message("changes");
 }
 

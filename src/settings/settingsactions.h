@@ -33,10 +33,6 @@ public:
     QString address(ComponentPage page) const;
     void open(ComponentPage page);
 
-    // Where the closed-section password is compared when none is stored: the
-    // same default the loader shows.
-    static QString defaultPassword() { return QStringLiteral("580"); }
-
 private:
     void message(const char *key);
 

@@ -1,5 +1,6 @@
 # settings: INI files, settings loader, language files, settings window, update, timer
-list(APPEND VIDMO_CORE_SOURCES settings/inifile.cpp settings/inifile.h settings/httpclient.h)
+list(APPEND VIDMO_CORE_SOURCES settings/inifile.cpp settings/inifile.h settings/httpclient.h
+     settings/settingsfile.cpp settings/settingsfile.h)
 list(APPEND VIDMO_CORE_SOURCES settings/languages.h settings/sleeptimer.cpp settings/sleeptimer.h
      settings/updater.cpp settings/updater.h)
 list(APPEND VIDMO_WIDGETS_SOURCES settings/tsettingform.cpp settings/tsettingform.h

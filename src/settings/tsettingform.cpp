@@ -8,6 +8,7 @@
 #include "settings/aboutpicture.h"
 #include "settings/httpclient.h"
 #include "settings/inifile.h"
+#include "settings/settingsfile.h"
 #include "settings/interfacetexts.h"
 #include "settings/languages.h"
 #include "settings/settingsactions.h"
@@ -201,7 +202,7 @@ void TSettingForm::buildGeneralTab()
     sBitBtn9 = button(tab, "sBitBtn9", QStringLiteral("В панель задач"), {180, 30, 150, 25});
 
     sEdit8 = edit(tab, "sEdit8", QStringLiteral("Старый пароль"), {20, 105, 121, 21});
-    sEdit1 = edit(tab, "sEdit1", QStringLiteral("580"), {150, 105, 121, 21});
+    sEdit1 = edit(tab, "sEdit1", SettingsFile::defaultPassword(), {150, 105, 121, 21});
     sEdit1->setEchoMode(QLineEdit::Password);
     sButton1 = button(tab, "sButton1", QStringLiteral("ОК"), {280, 103, 50, 25});
     sCheckBox2 = make<QCheckBox>(tab, "sCheckBox2");
@@ -329,25 +330,24 @@ QRadioButton *TSettingForm::languageButton(int index) const
 
 void TSettingForm::FormCreate()
 {
-    const auto S = [](const char *s) { return QString::fromLatin1(s); };
-
     // 1.
-    m_settingsFile = std::make_unique<IniFile>(m_ctx.services.programDir + S("Setting.ini"));
+    m_settingsFile =
+        std::make_unique<SettingsFile>(m_ctx.services.programDir + QStringLiteral("Setting.ini"));
     m_ctx.settingsFile = m_settingsFile.get();
-    IniFile &ini = *m_settingsFile;
+    const SettingsFile &settings = *m_settingsFile;
     // 2.
-    m_ctx.skins->setSkin(ini.readString(S("Skin"), S("useSkin"), SkinEngine::defaultSkin()));
-    // 3.-6.
-    sEdit1->setText(ini.readString(S("SecretCode"), S("useSecretCode"), S("580")));
-    sEdit5->setText(ini.readString(S("OnTop"), S("useOnTop"), S("0")));
-    sEdit6->setText(ini.readString(S("InTray"), S("useInTray"), S("0")));
-    sEdit2->setText(ini.readString(S("Proxy"), S("useIP"), S("0")));
-    sEdit3->setText(ini.readString(S("Proxy"), S("usePort"), S("0")));
+    m_ctx.skins->setSkin(settings.skin());
+    // 3.-6. Stay-on-top and minimise mode as text: only "1" and "0" count.
+    sEdit1->setText(settings.password());
+    sEdit5->setText(settings.stayOnTop());
+    sEdit6->setText(settings.minimiseToTray());
+    sEdit2->setText(settings.proxyHost());
+    sEdit3->setText(settings.proxyPort());
     // 7.-8.
-    sCheckBox1->setChecked(ini.readBool(S("Proxy"), S("useProxy"), false));
-    sCheckBox2->setChecked(ini.readBool(S("SecretCode"), S("SelectSecretCode"), true));
+    sCheckBox1->setChecked(settings.useProxy());
+    sCheckBox2->setChecked(settings.askPassword());
     // 9.
-    sEdit7->setText(ini.readString(S("Language"), S("useLanguage"), languageCaption(0)));
+    sEdit7->setText(settings.language());
     chooseLanguageFile();
     applyInterfaceTexts(m_ctx);
 
@@ -365,10 +365,10 @@ void TSettingForm::FormCreate()
                 QStringLiteral("''%1'' is not a valid integer value").arg(sEdit3->text()));
     }
     // 11.
-    if (sEdit5->text() == S("1") && m_ctx.windows.Form1)
+    if (sEdit5->text() == QStringLiteral("1") && m_ctx.windows.Form1)
         setStayOnTop(m_ctx.windows.Form1, true);
     // 12.
-    Chromium1->load(m_ctx.server(S("/actual/reklama.php")));
+    Chromium1->load(m_ctx.server(QStringLiteral("/actual/reklama.php")));
 }
 
 void TSettingForm::chooseLanguageFile()
@@ -399,8 +399,7 @@ void TSettingForm::sBitBtn14Click()
         for (int i = 0; i < 5; ++i) {
             QRadioButton *r = languageButton(i);
             if (r->isChecked()) {
-                m_ctx.settingsFile->writeString(QStringLiteral("Language"),
-                                                QStringLiteral("useLanguage"), r->text());
+                m_ctx.settingsFile->setLanguage(r->text());
                 m_ctx.services.messageBox->show(
                     m_ctx.lang(QStringLiteral("Message"), QStringLiteral("changes")));
             }

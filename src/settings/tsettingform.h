@@ -21,9 +21,9 @@ class QWidget;
 namespace vidmo {
 
 struct AppContext;
-class IniFile;
 class IWebView;
 class SettingsActions;
+class SettingsFile;
 class Updater;
 
 // The settings window. Its creation loads Setting.ini and the language file;
@@ -150,7 +150,7 @@ private:
     void showMessage(const char *key);
 
     AppContext &m_ctx;
-    std::unique_ptr<IniFile> m_settingsFile;
+    std::unique_ptr<SettingsFile> m_settingsFile;
     std::unique_ptr<SettingsActions> m_actions;
     std::unique_ptr<Updater> m_updater;
     std::unique_ptr<Progress> m_progress;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "settings/inifile.h"
+#include "settings/settingsfile.h"
 
 #include <QString>
 
@@ -71,7 +72,7 @@ struct AppContext
     // with it, and need nothing else of it.
     QWidget *mainWindow = nullptr;
     SkinEngine *skins = nullptr;       // sSkinManager1
-    IniFile *settingsFile = nullptr;   // Setting.ini, opened by the settings window
+    SettingsFile *settingsFile = nullptr; // Setting.ini, opened by the settings window
     IniFile *languageFile = nullptr;   // the chosen language file, opened likewise
     // Keeps the language file open until the process ends, after the window
     // that opened it is gone.

@@ -3,6 +3,7 @@
 #include "ui/skinbutton.h"
 #include "app/tform1.h"
 #include "radio/tmyradioform.h"
+#include "settings/inifile.h"
 #include "testprogram.h"
 
 #include <QAction>
@@ -81,7 +82,8 @@ struct Own
     }
     QString stored(const char *key)
     {
-        return p.ctx().settingsFile->readString(u"MyRadio"_s, QString::fromLatin1(key), u"<none>"_s);
+        return IniFile(p.settingsPath())
+            .readString(u"MyRadio"_s, QString::fromLatin1(key), u"<none>"_s);
     }
 
     TestProgram p;
