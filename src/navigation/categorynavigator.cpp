@@ -16,7 +16,7 @@ namespace {
 const QString Category = QStringLiteral("Category");
 
 // The category buttons that stand for whichever category key their caption
-// equals: the main row's key and the foreign row's key of the same place.
+// equals: a key of the main row and one of the foreign row at the same place.
 struct CategoryButton
 {
     int button;
