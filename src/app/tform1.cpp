@@ -286,13 +286,8 @@ QVector<SkinButton *> TForm1::gridButtons() const
 void TForm1::FormCreate()
 {
     // 1. Every skinned bit-button offers the "add to favourites" menu.
-    for (SkinButton *b : m_bitBtn) {
-        if (!b)
-            continue;
-        b->setContextMenuPolicy(Qt::CustomContextMenu);
-        connect(b, &QWidget::customContextMenuRequested, this,
-                [this, b](const QPoint &pos) { showPopupMenu(b, pos); });
-    }
+    attachContextMenu(this, m_bitBtn,
+                      [this](SkinButton *b, const QPoint &pos) { showPopupMenu(b, pos); });
     // 2. The project web server's start page.
     Chromium1->load(m_ctx.server(QStringLiteral("/start8")));
     // 3. and 4. The audio engine on the default device, then its WMA plug-in.

@@ -4,6 +4,8 @@
 // Only files that are missing or hold an outdated placeholder are written, so
 // a rebuild touches nothing and a real page put in place is kept.
 
+#include "catalogue/pagename.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -49,18 +51,6 @@ QJsonDocument readJson(const QString &path)
     return doc;
 }
 
-// The web view layer drops trailing blanks and dots of each path component
-// when it opens a local page, so the file is shipped under that name.
-QString shippedName(const QString &relative)
-{
-    QStringList parts = relative.split(QLatin1Char('/'));
-    for (QString &part : parts) {
-        while (part.endsWith(QLatin1Char(' ')) || part.endsWith(QLatin1Char('.')))
-            part.chop(1);
-    }
-    return parts.join(QLatin1Char('/'));
-}
-
 int written = 0;
 
 void writeIfChanged(const QString &path, const QByteArray &content)
@@ -102,7 +92,9 @@ using PathCaptions = QMap<QString, QStringList>;
 
 void add(PathCaptions &into, const QString &path, const QString &caption)
 {
-    QStringList &captions = into[shippedName(path)];
+    // The web view layer drops trailing blanks and dots of each path component
+    // when it opens a local page, so the file is shipped under that name.
+    QStringList &captions = into[vidmo::withoutTrailingBlanksAndDots(path)];
     if (!captions.contains(caption))
         captions << caption;
 }

@@ -5,7 +5,6 @@
 namespace vidmo {
 
 struct AppContext;
-struct TChannelEntry;
 
 // Plays a favourite through the favourites' own table: every row whose
 // caption equals the favourite runs, in table order. Unlike the channel
@@ -19,8 +18,6 @@ public:
     void run(const QString &caption) const;
 
 private:
-    void runRow(const TChannelEntry &row) const;
-
     AppContext &m_ctx;
 };
 

@@ -2,6 +2,7 @@
 
 #include "ui/guard.h"
 #include "ui/skinbutton.h"
+#include "ui/windowutil.h"
 #include "favorites/favoritevalue.h"
 
 #include <QAction>
@@ -60,12 +61,9 @@ QVector<QAbstractButton *> TFavoriteForm::buildSlots()
 void TFavoriteForm::FormCreate()
 {
     m_store.load();
-    for (int n = 1; n <= 25; ++n) {
-        SkinButton *b = m_bitBtn[size_t(n)];
-        b->setContextMenuPolicy(Qt::CustomContextMenu);
-        connect(b, &QWidget::customContextMenuRequested, this,
-                [this, b](const QPoint &pos) { showPopupMenu(b, pos); });
-    }
+    // sBitBtn1 to sBitBtn25, the close button too.
+    attachContextMenu(this, m_bitBtn,
+                      [this](SkinButton *b, const QPoint &pos) { showPopupMenu(b, pos); });
 }
 
 SkinButton *TFavoriteForm::sBitBtn(int number) const

@@ -15,6 +15,24 @@ namespace {
 
 const QString Category = QStringLiteral("Category");
 
+// The category buttons that stand for whichever category key their caption
+// equals: a key of the main row and one of the foreign row at the same place.
+struct CategoryButton
+{
+    int button;
+    bool hidesRadioPanel;
+    bool resetsGrid;        // shows the whole grid and hides the labels first
+    const char *keys[2];    // [Category] keys, tested in this order; null: none
+};
+
+constexpr CategoryButton CategoryButtons[] = {
+    {1, true, true, {"Ukrainian", "public"}},
+    {2, false, false, {"radio", "CISa"}},
+    {3, true, false, {"music", "CISb"}},
+    {4, true, false, {"entertainment", "Miscellaneous"}},
+    {5, false, false, {"Research", nullptr}},
+};
+
 } // namespace
 
 CategoryNavigator::CategoryNavigator(AppContext &ctx) : m_ctx(ctx), m_form(*ctx.windows.Form1) {}
@@ -91,51 +109,34 @@ void CategoryNavigator::apply(const CategoryPage &page)
         showRadioPanel();
 }
 
-void CategoryNavigator::sBitBtn1Click()
+void CategoryNavigator::categoryButtonClick(int button)
 {
-    hideRadioPanel();
-    for (SkinButton *b : m_form.gridButtons())
-        b->show();
-    setLabelsHidden();
-    // Both tests are made: with both keys missing the caption "0" passes both.
-    if (captionEquals(1, QStringLiteral("Ukrainian")))
-        applyPage(QStringLiteral("Ukrainian"));
-    if (captionEquals(1, QStringLiteral("public")))
-        applyPage(QStringLiteral("public"));
+    const CategoryButton *row = nullptr;
+    for (const CategoryButton &candidate : CategoryButtons) {
+        if (candidate.button == button)
+            row = &candidate;
+    }
+    if (!row)
+        return;
+    if (row->hidesRadioPanel)
+        hideRadioPanel();
+    if (row->resetsGrid) {
+        for (SkinButton *b : m_form.gridButtons())
+            b->show();
+        setLabelsHidden();
+    }
+    // Every key is tested: with both keys missing the caption "0" passes both.
+    for (const char *key : row->keys) {
+        if (key && captionEquals(button, QLatin1String(key)))
+            applyPage(QLatin1String(key));
+    }
 }
 
-void CategoryNavigator::sBitBtn2Click()
-{
-    if (captionEquals(2, QStringLiteral("radio")))
-        applyPage(QStringLiteral("radio"));
-    if (captionEquals(2, QStringLiteral("CISa")))
-        applyPage(QStringLiteral("CISa"));
-}
-
-void CategoryNavigator::sBitBtn3Click()
-{
-    hideRadioPanel();
-    if (captionEquals(3, QStringLiteral("music")))
-        applyPage(QStringLiteral("music"));
-    if (captionEquals(3, QStringLiteral("CISb")))
-        applyPage(QStringLiteral("CISb"));
-}
-
-void CategoryNavigator::sBitBtn4Click()
-{
-    hideRadioPanel();
-    if (captionEquals(4, QStringLiteral("entertainment")))
-        applyPage(QStringLiteral("entertainment"));
-    if (captionEquals(4, QStringLiteral("Miscellaneous")))
-        applyPage(QStringLiteral("Miscellaneous"));
-}
-
-void CategoryNavigator::sBitBtn5Click()
-{
-    if (captionEquals(5, QStringLiteral("Research")))
-        applyPage(QStringLiteral("Research"));
-}
-
+void CategoryNavigator::sBitBtn1Click() { categoryButtonClick(1); }
+void CategoryNavigator::sBitBtn2Click() { categoryButtonClick(2); }
+void CategoryNavigator::sBitBtn3Click() { categoryButtonClick(3); }
+void CategoryNavigator::sBitBtn4Click() { categoryButtonClick(4); }
+void CategoryNavigator::sBitBtn5Click() { categoryButtonClick(5); }
 void CategoryNavigator::sBitBtn6Click() { applyPage(QStringLiteral("Sport")); }
 void CategoryNavigator::sBitBtn7Click() { applyPage(QStringLiteral("movie")); }
 void CategoryNavigator::sBitBtn8Click() { applyPage(QStringLiteral("Cartoons")); }

@@ -39,6 +39,9 @@ public:
     void showRadioPanel();
 
 private:
+    // sBitBtn1Click..sBitBtn5Click: applies the page of each key the caption
+    // of the button equals.
+    void categoryButtonClick(int button);
     // Whether the button's caption equals the value of [Category] key, now.
     bool captionEquals(int button, const QString &key) const;
     void apply(const CategoryPage &page);

@@ -62,14 +62,10 @@ TMyRadioForm::TMyRadioForm(AppContext &ctx)
     connect(N1, &QAction::triggered, this, &TMyRadioForm::N1Click);
 
     // Every button of the window offers the menu, the add button too.
-    for (int n = 1; n <= Slots + 1; ++n) {
-        SkinButton *b = m_bitBtn[size_t(n)];
-        b->setContextMenuPolicy(Qt::CustomContextMenu);
-        connect(b, &QWidget::customContextMenuRequested, this, [this, b](const QPoint &pos) {
-            m_popupComponent = b;
-            PopupMenu3->popup(b->mapToGlobal(pos));
-        });
-    }
+    attachContextMenu(this, m_bitBtn, [this](SkinButton *b, const QPoint &pos) {
+        m_popupComponent = b;
+        PopupMenu3->popup(b->mapToGlobal(pos));
+    });
 
     // A click into either edit empties it.
     onLeftPress(sEdit1, [this] { sEdit1Click(); });

@@ -1,5 +1,7 @@
 #include "ui/windowutil.h"
 
+#include "ui/skinbutton.h"
+
 #include <QEvent>
 #include <QFile>
 #include <QMouseEvent>
@@ -68,6 +70,18 @@ private:
 void onLeftPress(QWidget *widget, std::function<void()> handler)
 {
     new LeftPressFilter(widget, std::move(handler));
+}
+
+void attachContextMenu(QObject *context, std::span<SkinButton *const> buttons,
+                       const std::function<void(SkinButton *, const QPoint &)> &popup)
+{
+    for (SkinButton *button : buttons) {
+        if (!button)
+            continue;
+        button->setContextMenuPolicy(Qt::CustomContextMenu);
+        QObject::connect(button, &QWidget::customContextMenuRequested, context,
+                         [button, popup](const QPoint &pos) { popup(button, pos); });
+    }
 }
 
 void bringToFront(QWidget *window)

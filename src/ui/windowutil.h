@@ -5,10 +5,15 @@
 #include <Qt>
 
 #include <functional>
+#include <span>
 
+class QObject;
+class QPoint;
 class QWidget;
 
 namespace vidmo {
+
+class SkinButton;
 
 // Title-bar buttons a window offers.
 enum class TitleButtons { TitleOnly, Close, CloseMinimize };
@@ -21,6 +26,12 @@ void setupWindow(QWidget *window, const QString &objectName, int clientWidth, in
 // Calls handler whenever the left mouse button is pressed on widget: the
 // "click into an edit" that some windows answer.
 void onLeftPress(QWidget *widget, std::function<void()> handler);
+
+// Gives every button of `buttons` (null entries are skipped) a context menu
+// of the window's own: a right-click calls popup with the button and the
+// click's position in the button's coordinates, for as long as context lives.
+void attachContextMenu(QObject *context, std::span<SkinButton *const> buttons,
+                       const std::function<void(SkinButton *, const QPoint &)> &popup);
 
 // Shows a hidden window, or brings a shown one to the front, and activates it.
 void bringToFront(QWidget *window);

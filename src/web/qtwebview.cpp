@@ -1,6 +1,8 @@
 // Qt WebEngine behind IWebView.
 #include "web/qtwebview.h"
 
+#include "catalogue/pagename.h"
+
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QJsonDocument>
@@ -22,23 +24,6 @@ namespace vidmo {
 namespace {
 
 const QString kBlank = QStringLiteral("about:blank");
-
-// The catalogue was written for a file system that ignores trailing blanks and
-// dots in a name ("europa+.htm " is the file "europa+.htm"); ours keeps them.
-QString withoutTrailingBlanksAndDots(const QString &path)
-{
-    QStringList parts = path.split(QLatin1Char('/'));
-    for (QString &part : parts) {
-        if (part == QLatin1String(".") || part == QLatin1String(".."))
-            continue;
-        qsizetype n = part.size();
-        while (n > 0 && (part.at(n - 1) == QLatin1Char(' ') || part.at(n - 1) == QLatin1Char('.')))
-            --n;
-        if (n > 0) // a name of blanks and dots only is left alone
-            part.truncate(n);
-    }
-    return parts.join(QLatin1Char('/'));
-}
 
 // Every page access runs as the body of this function, with `args` bound to
 // the JSON-encoded arguments: strings reach the page intact, whatever they hold.
