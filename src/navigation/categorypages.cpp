@@ -78,14 +78,14 @@ void addLine(CategoryPage &page, const QJsonObject &o)
         for (int i = 0; i < 4; ++i)
             page.labels[size_t(i)] = optionalText(labels.at(i));
     }
-    for (const QJsonValue &b : o.value(QLatin1String("Show")).toArray())
+    for (const auto &b : o.value(QLatin1String("Show")).toArray())
         page.show.append(b.toInt());
 }
 
 QVector<CategoryPage> loadPages()
 {
     QVector<CategoryPage> pages;
-    for (const QJsonValue &line : readPages()) {
+    for (const auto &line : readPages()) {
         const QJsonObject o = line.toObject();
         const QString key = o.value(QLatin1String("Page")).toString();
         if (pages.isEmpty() || pages.last().key != key) {

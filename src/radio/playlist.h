@@ -10,7 +10,7 @@ enum class PlaylistFormat { None, M3U, PLS, ASX, XSPF };
 
 // Bodies larger than this are not taken for playlists: a stream would
 // never end, and real playlists are a few hundred bytes.
-inline constexpr qsizetype kPlaylistSizeCap = 64 * 1024;
+inline constexpr qsizetype kPlaylistSizeCap = qsizetype{64} * 1024;
 
 // Decides from the response's content type, the address and the first bytes
 // of the body whether the address names a playlist. The body wins over the

@@ -84,7 +84,7 @@ void RadioPanel::Button1Click()
 void RadioPanel::sScrollBar1Change()
 {
     const QScrollBar *bar = form().sScrollBar1;
-    const float volume = float(double(bar->value()) / double(bar->maximum()));
+    const auto volume = float(double(bar->value()) / double(bar->maximum()));
     audio().BASS_ChannelSetAttribute(form().RadioStream, bass::ATTRIB_VOL, volume);
 }
 

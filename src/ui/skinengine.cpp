@@ -44,7 +44,7 @@ QString readResource(const QString &path)
 
 QColor mix(const QColor &a, const QColor &b, double t)
 {
-    auto channel = [t](int x, int y) { return int(x + (y - x) * t + 0.5); };
+    auto channel = [t](int x, int y) { return qRound(x + (y - x) * t); };
     return QColor(channel(a.red(), b.red()), channel(a.green(), b.green()),
                   channel(a.blue(), b.blue()));
 }
@@ -142,7 +142,7 @@ SkinEngine::SkinEngine()
     if (error.error != QJsonParseError::NoError)
         qWarning("skins: %s", qPrintable(error.errorString()));
     const QJsonArray rows = doc.array();
-    for (const QJsonValue &value : rows) {
+    for (const auto &value : rows) {
         Fields fields;
         if (!readRow(value.toObject(), &fields))
             continue;

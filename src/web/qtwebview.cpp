@@ -150,7 +150,7 @@ void QtWebView::showEvent(QShowEvent *event)
     if (m_page)
         QWebEngineView::showEvent(event);
     else
-        QWidget::showEvent(event);
+        QWidget::showEvent(event); // NOLINT(bugprone-parent-virtual-call)
 }
 
 void QtWebView::hideEvent(QHideEvent *event)
@@ -158,7 +158,7 @@ void QtWebView::hideEvent(QHideEvent *event)
     if (m_page)
         QWebEngineView::hideEvent(event);
     else
-        QWidget::hideEvent(event);
+        QWidget::hideEvent(event); // NOLINT(bugprone-parent-virtual-call)
 }
 
 QVariant QtWebView::access(const char *body, const QJsonArray &args, double *document)

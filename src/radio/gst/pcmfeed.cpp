@@ -15,7 +15,7 @@ namespace {
 
 // Encoder input not yet taken by the user-interface thread; beyond this the
 // thread is stuck and the sound is dropped rather than hoarded.
-constexpr qsizetype kMaxPendingPcm = 16 * 1024 * 1024;
+constexpr qsizetype kMaxPendingPcm = qsizetype{16} * 1024 * 1024;
 
 GstFlowReturn onNewSample(GstAppSink *sink, gpointer data)
 {

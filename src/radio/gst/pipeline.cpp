@@ -6,6 +6,8 @@
 
 #include <QSocketNotifier>
 
+#include <ranges>
+
 namespace vidmo::gst {
 
 namespace {
@@ -14,7 +16,7 @@ namespace {
 // the pipeline; reading pauses while this much waits undecoded (a file served
 // over HTTP arrives far faster than it plays), and the socket's own buffer
 // then holds the sender back.
-constexpr quint64 kFeedHighBytes = 64 * 1024;
+constexpr quint64 kFeedHighBytes = quint64{64} * 1024;
 
 // Runs when the tee's pad to a recording branch is between buffers: cut the
 // branch off and let EOS run through it, so its queue is emptied into the
@@ -255,8 +257,8 @@ bool Pipeline::attach(RecordingBranch &branch, const std::shared_ptr<PcmFeed> &f
         detach(branch);
         return false;
     }
-    for (auto it = branch.elements.rbegin(); it != branch.elements.rend(); ++it)
-        gst_element_sync_state_with_parent(*it);
+    for (GstElement *element : std::views::reverse(branch.elements))
+        gst_element_sync_state_with_parent(element);
     // Linked last, so the tee never pushes into a branch that is not running.
     branch.teePad.reset(gst_element_request_pad_simple(m_tee, "src_%u"));
     if (branch.teePad)

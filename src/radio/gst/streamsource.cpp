@@ -26,7 +26,7 @@ constexpr qsizetype kSniffBytes = 512;
 // The answer is read in pieces no larger than this, and Qt buffers no more of
 // it: while the pipeline has no room, the socket's own buffer holds the
 // sender back.
-constexpr qint64 kFeedReadBuffer = 64 * 1024;
+constexpr qint64 kFeedReadBuffer = qint64{64} * 1024;
 constexpr int kFeedPollMs = 50;
 constexpr qsizetype kRecogniseBytes = 4096;
 constexpr int kEncoderStopTimeoutMs = 3000;
