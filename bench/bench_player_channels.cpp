@@ -14,9 +14,9 @@
 
 #include "app/programblock.h"
 #include "app/runprogram.h"
-#include "ui/skinbutton.h"
 #include "app/tform1.h"
 #include "catalogue/catalogue.h"
+#include "ui/skinbutton.h"
 #include "web/qtwebview.h"
 #include "web/ttvprogrammform.h"
 #include "web/webview.h"
@@ -117,7 +117,8 @@ void drive(vidmo::ProgramBlock &program, int clicks, int settleMs)
     for (int i = 0; i < clicks; ++i) {
         vidmo::SkinButton *b = channels[i % channels.size()];
         const Load l = clickAndWait(view, b, 20000);
-        const QString url = vidmo::QtWebView::urlFor(qtView->loadedAddress()).toString(QUrl::FullyEncoded);
+        const QString url =
+            vidmo::QtWebView::urlFor(qtView->loadedAddress()).toString(QUrl::FullyEncoded);
         std::printf("click %.1f %d %s\n", l.ms, l.ok ? 1 : 0, url.toUtf8().constData());
         std::fflush(stdout);
         pause(200);
@@ -158,7 +159,8 @@ int main(int argc, char **argv)
     options.programDir = QString::fromLocal8Bit(argv[1]);
     options.serverBase = QString::fromLocal8Bit(argv[2]);
     options.shown = [clicks, settleMs](vidmo::ProgramBlock &program) {
-        QTimer::singleShot(settleMs, qApp, [&program, clicks, settleMs] { drive(program, clicks, settleMs); });
+        QTimer::singleShot(settleMs, qApp,
+                           [&program, clicks, settleMs] { drive(program, clicks, settleMs); });
     };
     return vidmo::runProgram(app, options);
 }

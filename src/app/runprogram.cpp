@@ -1,12 +1,12 @@
 #include "app/runprogram.h"
 
-#include "ui/appcontext.h"
 #include "app/programblock.h"
-#include "ui/qtplatform.h"
 #include "app/tform1.h"
-#include "ui/windowutil.h"
 #include "radio/gst/gstaudioengine.h"
 #include "settings/networkhttpclient.h"
+#include "ui/appcontext.h"
+#include "ui/qtplatform.h"
+#include "ui/windowutil.h"
 #include "web/qtwebview.h"
 
 #include <QApplication>

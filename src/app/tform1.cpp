@@ -1,17 +1,17 @@
 #include "app/tform1.h"
 
-#include "ui/appcontext.h"
-#include "ui/guard.h"
-#include "ui/icons.h"
-#include "ui/skinbutton.h"
 #include "app/toolbaractions.h"
 #include "app/trayminimize.h"
-#include "ui/windowutil.h"
 #include "catalogue/dispatcher.h"
 #include "favorites/tfavoriteform.h"
 #include "navigation/categorynavigator.h"
 #include "navigation/closedsection.h"
 #include "radio/radiopanel.h"
+#include "ui/appcontext.h"
+#include "ui/guard.h"
+#include "ui/icons.h"
+#include "ui/skinbutton.h"
+#include "ui/windowutil.h"
 #include "web/webview.h"
 
 #include <QAction>
@@ -44,7 +44,7 @@ struct CategoryButton
 };
 
 constexpr CategoryButton CategoryRow[] = {
-    {1, 5, 82, u"Общественные"}, {2, 89, 78, u"Радио"},     {3, 169, 78, u"Музыкальные"},
+    {1, 5, 82, u"Общественные"},  {2, 89, 78, u"Радио"},     {3, 169, 78, u"Музыкальные"},
     {4, 249, 78, u"Развлечения"}, {5, 329, 78, u"Научные"},  {6, 409, 78, u"Спорт"},
     {7, 489, 78, u"Кино"},        {8, 569, 78, u"Мультики"}, {9, 649, 78, u"Записи"},
     {44, 729, 78, u"Зарубежные"},
@@ -102,7 +102,8 @@ TForm1::TForm1(AppContext &ctx) : QWidget(nullptr), m_ctx(ctx)
 {
     m_ctx.windows.Form1 = this;
     m_ctx.mainWindow = this;
-    setupWindow(this, QStringLiteral("Form1"), ClientWidth, ClientHeight, TitleButtons::CloseMinimize);
+    setupWindow(this, QStringLiteral("Form1"), ClientWidth, ClientHeight,
+                TitleButtons::CloseMinimize);
     setWindowTitle(QStringLiteral("Vidmo Player"));
     QApplication::setWindowIcon(applicationIcon());
     setWindowIcon(applicationIcon());
@@ -139,10 +140,7 @@ TForm1::TForm1(AppContext &ctx) : QWidget(nullptr), m_ctx(ctx)
     FormCreate();
 }
 
-TForm1::~TForm1()
-{
-    FormDestroy();
-}
+TForm1::~TForm1() { FormDestroy(); }
 
 void TForm1::buildCategoryRow()
 {
@@ -211,8 +209,8 @@ void TForm1::buildRadioPanel()
 {
     using Slot = void (TForm1::*)();
     const Slot handlers[] = {&TForm1::sSpeedButton10Click, &TForm1::sSpeedButton11Click,
-                          &TForm1::sSpeedButton12Click, &TForm1::sSpeedButton13Click,
-                          &TForm1::sSpeedButton14Click};
+                             &TForm1::sSpeedButton12Click, &TForm1::sSpeedButton13Click,
+                             &TForm1::sSpeedButton14Click};
     for (const auto &r : RadioPanelButtons) {
         auto *b = new QToolButton(sPanel2);
         b->setObjectName(QStringLiteral("sSpeedButton%1").arg(r.number));
@@ -304,9 +302,9 @@ void TForm1::connectNavigation()
 {
     using Slot = void (TForm1::*)();
     const std::pair<int, Slot> category[] = {
-        {1, &TForm1::sBitBtn1Click}, {2, &TForm1::sBitBtn2Click}, {3, &TForm1::sBitBtn3Click},
-        {4, &TForm1::sBitBtn4Click}, {5, &TForm1::sBitBtn5Click}, {6, &TForm1::sBitBtn6Click},
-        {7, &TForm1::sBitBtn7Click}, {8, &TForm1::sBitBtn8Click}, {9, &TForm1::sBitBtn9Click},
+        {1, &TForm1::sBitBtn1Click},   {2, &TForm1::sBitBtn2Click},   {3, &TForm1::sBitBtn3Click},
+        {4, &TForm1::sBitBtn4Click},   {5, &TForm1::sBitBtn5Click},   {6, &TForm1::sBitBtn6Click},
+        {7, &TForm1::sBitBtn7Click},   {8, &TForm1::sBitBtn8Click},   {9, &TForm1::sBitBtn9Click},
         {44, &TForm1::sBitBtn44Click}, {45, &TForm1::sBitBtn45Click},
     };
     for (const auto &[number, slot] : category)
@@ -332,7 +330,10 @@ void TForm1::sBitBtn8Click() { CategoryNavigator(m_ctx).sBitBtn8Click(); }
 void TForm1::sBitBtn9Click() { CategoryNavigator(m_ctx).sBitBtn9Click(); }
 void TForm1::sBitBtn44Click() { CategoryNavigator(m_ctx).sBitBtn44Click(); }
 void TForm1::sBitBtn45Click() { CategoryNavigator(m_ctx).sBitBtn45Click(); }
-void TForm1::channelButtonClick(SkinButton *button) { CategoryNavigator(m_ctx).channelButtonClick(button); }
+void TForm1::channelButtonClick(SkinButton *button)
+{
+    CategoryNavigator(m_ctx).channelButtonClick(button);
+}
 void TForm1::StartTVButtonClick() { ChannelDispatcher(m_ctx).StartTVButtonClick(); }
 void TForm1::sSpeedButton4Click() { ClosedSection(m_ctx).sSpeedButton4Click(); }
 
@@ -391,10 +392,7 @@ void TForm1::FormShow()
     m_tray->install();
 }
 
-void TForm1::FormDestroy()
-{
-    m_radio->releaseEngine();
-}
+void TForm1::FormDestroy() { m_radio->releaseEngine(); }
 
 void TForm1::showEvent(QShowEvent *event)
 {

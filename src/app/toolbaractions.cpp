@@ -1,11 +1,11 @@
 #include "app/toolbaractions.h"
 
-#include "ui/appcontext.h"
-#include "ui/platform.h"
 #include "app/tform1.h"
-#include "ui/windowutil.h"
 #include "favorites/tfavoriteform.h"
 #include "settings/tsettingform.h"
+#include "ui/appcontext.h"
+#include "ui/platform.h"
+#include "ui/windowutil.h"
 #include "web/tdonationform.h"
 #include "web/ttvprogrammform.h"
 #include "web/webview.h"
@@ -14,30 +14,18 @@
 
 namespace vidmo {
 
-void ToolBarActions::openSettings()
-{
-    m_ctx.windows.SettingForm->exec();
-}
+void ToolBarActions::openSettings() { m_ctx.windows.SettingForm->exec(); }
 
 void ToolBarActions::blankView()
 {
     m_ctx.windows.Form1->Chromium1->load(QStringLiteral("about:blank"));
 }
 
-void ToolBarActions::openProgramme()
-{
-    bringToFront(m_ctx.windows.TVprogrammForm);
-}
+void ToolBarActions::openProgramme() { bringToFront(m_ctx.windows.TVprogrammForm); }
 
-void ToolBarActions::openFavorites()
-{
-    bringToFront(m_ctx.windows.FavoriteForm);
-}
+void ToolBarActions::openFavorites() { bringToFront(m_ctx.windows.FavoriteForm); }
 
-void ToolBarActions::openDonation()
-{
-    m_ctx.windows.DonationForm->exec();
-}
+void ToolBarActions::openDonation() { m_ctx.windows.DonationForm->exec(); }
 
 void ToolBarActions::openHelp()
 {

@@ -1,8 +1,8 @@
 #include "app/trayminimize.h"
 
-#include "ui/appcontext.h"
 #include "app/tform1.h"
 #include "settings/tsettingform.h"
+#include "ui/appcontext.h"
 
 #include <QEvent>
 #include <QLineEdit>
@@ -12,10 +12,7 @@ namespace vidmo {
 
 TrayMinimize::TrayMinimize(AppContext &ctx) : QObject(nullptr), m_ctx(ctx) {}
 
-QString TrayMinimize::trayValue() const
-{
-    return m_ctx.windows.SettingForm->sEdit6->text();
-}
+QString TrayMinimize::trayValue() const { return m_ctx.windows.SettingForm->sEdit6->text(); }
 
 void TrayMinimize::showTrayIcon()
 {

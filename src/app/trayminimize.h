@@ -24,8 +24,8 @@ public:
     // Makes minimise() the answer to the main window being minimised.
     void install();
 
-    void minimise();         // AppMinimize
-    void restoreFromTray();  // TrayIcon1DblClick
+    void minimise();        // AppMinimize
+    void restoreFromTray(); // TrayIcon1DblClick
 
     // True while the window comes back from the tray: that is no new show
     // of the window, so its show handler must not run.

@@ -21,10 +21,8 @@ struct DispatchRules
 };
 
 inline constexpr DispatchRules ChannelDispatchRules{};
-inline constexpr DispatchRules FavoriteDispatchRules{.setsProgramme = false,
-                                                     .playsRadio = false,
-                                                     .opensClosedSubPages = false,
-                                                     .guarded = false};
+inline constexpr DispatchRules FavoriteDispatchRules{
+    .setsProgramme = false, .playsRadio = false, .opensClosedSubPages = false, .guarded = false};
 
 // Carries out catalogue rows: the one place where a row's kind turns into
 // loads, windows, streams and the closed section's grid.

@@ -10,10 +10,7 @@
 #include <QtDebug>
 
 // A static library drops resources nobody references; this keeps the tables in.
-static void initCatalogueResource()
-{
-    Q_INIT_RESOURCE(catalogue);
-}
+static void initCatalogueResource() { Q_INIT_RESOURCE(catalogue); }
 
 namespace vidmo {
 
@@ -79,9 +76,9 @@ QString expandHosts(const QString &text)
 
 bool kindFromName(const QString &name, ChannelKind &kind)
 {
-    for (ChannelKind k : {ChannelKind::ChannelPage, ChannelKind::RadioStation,
-                          ChannelKind::OutsideWindow, ChannelKind::SystemBrowser,
-                          ChannelKind::ClosedSubPage}) {
+    for (ChannelKind k :
+         {ChannelKind::ChannelPage, ChannelKind::RadioStation, ChannelKind::OutsideWindow,
+          ChannelKind::SystemBrowser, ChannelKind::ClosedSubPage}) {
         if (channelKindName(k) == name) {
             kind = k;
             return true;
@@ -143,10 +140,7 @@ const QVector<TChannelEntry> &favoriteCatalogue()
     return rows;
 }
 
-QString catalogueHost(const QString &key)
-{
-    return hostTable().value(key);
-}
+QString catalogueHost(const QString &key) { return hostTable().value(key); }
 
 QString withServerBase(const QString &page, const QString &serverBase)
 {

@@ -1,9 +1,9 @@
 #include "catalogue/dispatcher.h"
 
-#include "ui/appcontext.h"
 #include "app/tform1.h"
 #include "catalogue/actionrunner.h"
 #include "catalogue/catalogue.h"
+#include "ui/appcontext.h"
 
 #include <QPushButton>
 

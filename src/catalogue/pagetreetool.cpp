@@ -115,7 +115,8 @@ int main(int argc, char *argv[])
     PathCaptions players;
     PathCaptions programmes;
     for (const char *table : {"channels.json", "favorites.json"}) {
-        const QJsonArray rows = readJson(data + QLatin1String("catalogue/") + QLatin1String(table)).array();
+        const QJsonArray rows =
+            readJson(data + QLatin1String("catalogue/") + QLatin1String(table)).array();
         for (const auto &value : rows) {
             const QJsonObject row = value.toObject();
             const QString caption = row.value(QLatin1String("Caption")).toString();
@@ -129,14 +130,19 @@ int main(int argc, char *argv[])
     }
 
     const QString playerHost = readJson(data + QLatin1String("catalogue/hosts.json"))
-                                   .object().value(QLatin1String("sites")).toObject()
-                                   .value(QLatin1String("player")).toString();
+                                   .object()
+                                   .value(QLatin1String("sites"))
+                                   .toObject()
+                                   .value(QLatin1String("player"))
+                                   .toString();
     if (playerHost.isEmpty())
         fail(QStringLiteral("hosts.json names no player host"));
 
     const QString templates = data + QLatin1String("channel-templates/");
-    const QString playerTemplate = QString::fromUtf8(readFile(templates + QLatin1String("player.html")));
-    const QString programmeTemplate = QString::fromUtf8(readFile(templates + QLatin1String("programme.html")));
+    const QString playerTemplate = QString::fromUtf8(
+        readFile(templates + QLatin1String("player.html")));
+    const QString programmeTemplate = QString::fromUtf8(
+        readFile(templates + QLatin1String("programme.html")));
     const QByteArray noProgramme = readFile(templates + QLatin1String("noprogramm.html"));
     const QByteArray readme = readFile(templates + QLatin1String("README"));
     if (failed)
@@ -149,8 +155,8 @@ int main(int argc, char *argv[])
         player.setScheme(QStringLiteral("http"));
         player.setHost(playerHost);
         player.setPath(it.key().mid(int(sizeof("channel") - 1)));
-        writeIfChanged(out + it.key(), fill(playerTemplate, it.value(),
-                                            player.toString(QUrl::FullyEncoded)));
+        writeIfChanged(out + it.key(),
+                       fill(playerTemplate, it.value(), player.toString(QUrl::FullyEncoded)));
     }
     for (auto it = programmes.cbegin(); it != programmes.cend(); ++it)
         writeIfChanged(out + it.key(), fill(programmeTemplate, it.value()));

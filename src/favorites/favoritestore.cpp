@@ -1,9 +1,9 @@
 #include "favorites/favoritestore.h"
 
-#include "ui/appcontext.h"
-#include "ui/platform.h"
 #include "favorites/favoritevalue.h"
 #include "settings/settingsfile.h"
+#include "ui/appcontext.h"
+#include "ui/platform.h"
 
 #include <QAbstractButton>
 
@@ -34,7 +34,8 @@ void FavoriteStore::add(const QAbstractButton *source)
         if (slot->text().isEmpty())
             return;
     }
-    m_ctx.services.messageBox->show(m_ctx.lang(QStringLiteral("Message"), QStringLiteral("NoFavorite")));
+    m_ctx.services.messageBox->show(
+        m_ctx.lang(QStringLiteral("Message"), QStringLiteral("NoFavorite")));
 }
 
 void FavoriteStore::clear(const QObject *button)
@@ -55,10 +56,7 @@ int FavoriteStore::slotOf(const QObject *button) const
     return 0;
 }
 
-QString FavoriteStore::caption(int slot) const
-{
-    return m_slots[slot - 1]->text();
-}
+QString FavoriteStore::caption(int slot) const { return m_slots[slot - 1]->text(); }
 
 void FavoriteStore::write(int slot)
 {

@@ -1,9 +1,9 @@
 #include "favorites/tfavoriteform.h"
 
+#include "favorites/favoritevalue.h"
 #include "ui/guard.h"
 #include "ui/skinbutton.h"
 #include "ui/windowutil.h"
-#include "favorites/favoritevalue.h"
 
 #include <QAction>
 #include <QMenu>
@@ -20,7 +20,8 @@ constexpr int SlotRowTop[8] = {8, 48, 88, 128, 168, 208, 248, 288};
 TFavoriteForm::TFavoriteForm(AppContext &ctx)
     : SecondaryWindow(ctx), m_store(ctx, buildSlots()), m_dispatch(ctx)
 {
-    setupWindow(this, QStringLiteral("FavoriteForm"), ClientWidth, ClientHeight, TitleButtons::Close);
+    setupWindow(this, QStringLiteral("FavoriteForm"), ClientWidth, ClientHeight,
+                TitleButtons::Close);
     setFont(layoutFont(QStringLiteral("Tahoma"), 8));
 
     auto *close = new SkinButton(QStringLiteral("sBitBtn25"), QStringLiteral("Закрыть"), this);
@@ -89,10 +90,7 @@ void TFavoriteForm::N1Click()
     guard(*m_ctx.services.messageBox, [this] { m_store.clear(m_popupComponent); });
 }
 
-void TFavoriteForm::sBitBtn25Click()
-{
-    close();
-}
+void TFavoriteForm::sBitBtn25Click() { close(); }
 
 void TFavoriteForm::showPopupMenu(SkinButton *button, const QPoint &pos)
 {

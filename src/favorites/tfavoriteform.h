@@ -1,8 +1,8 @@
 #pragma once
 
-#include "ui/secondarywindow.h"
 #include "favorites/favoritedispatch.h"
 #include "favorites/favoritestore.h"
+#include "ui/secondarywindow.h"
 
 #include <QWidget>
 
@@ -37,8 +37,8 @@ public:
 
     QPushButton *sButton1 = nullptr; // hidden; its click is the dispatcher
     QMenu *PopupMenu2 = nullptr;
-    QAction *N1 = nullptr;           // "Очистить"
-    QString FavoriteCaption;         // the slot clicked last
+    QAction *N1 = nullptr;   // "Очистить"
+    QString FavoriteCaption; // the slot clicked last
 
 public Q_SLOTS:
     void sButton1Click();

@@ -1,9 +1,9 @@
 #include "navigation/categorynavigator.h"
 
-#include "ui/appcontext.h"
-#include "ui/skinbutton.h"
 #include "app/tform1.h"
 #include "navigation/categorypages.h"
+#include "ui/appcontext.h"
+#include "ui/skinbutton.h"
 #include "web/webview.h"
 
 #include <QLabel>
@@ -21,15 +21,13 @@ struct CategoryButton
 {
     int button;
     bool hidesRadioPanel;
-    bool resetsGrid;        // shows the whole grid and hides the labels first
-    const char *keys[2];    // [Category] keys, tested in this order; null: none
+    bool resetsGrid;     // shows the whole grid and hides the labels first
+    const char *keys[2]; // [Category] keys, tested in this order; null: none
 };
 
 constexpr CategoryButton CategoryButtons[] = {
-    {1, true, true, {"Ukrainian", "public"}},
-    {2, false, false, {"radio", "CISa"}},
-    {3, true, false, {"music", "CISb"}},
-    {4, true, false, {"entertainment", "Miscellaneous"}},
+    {1, true, true, {"Ukrainian", "public"}}, {2, false, false, {"radio", "CISa"}},
+    {3, true, false, {"music", "CISb"}},      {4, true, false, {"entertainment", "Miscellaneous"}},
     {5, false, false, {"Research", nullptr}},
 };
 

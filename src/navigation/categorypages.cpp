@@ -8,10 +8,7 @@
 #include <QtDebug>
 
 // A static library drops resources nobody references; this keeps the pages in.
-static void initNavigationResource()
-{
-    Q_INIT_RESOURCE(navigation);
-}
+static void initNavigationResource() { Q_INIT_RESOURCE(navigation); }
 
 namespace vidmo {
 
@@ -65,8 +62,8 @@ void addLine(CategoryPage &page, const QJsonObject &o)
             return;
         }
         for (int column = 0; column < 3; ++column)
-            page.cells.append({FirstGridButton + 3 * (row - 1) + column,
-                               optionalText(cells.at(column))});
+            page.cells.append(
+                {FirstGridButton + 3 * (row - 1) + column, optionalText(cells.at(column))});
         return;
     }
     page.radioPanel = panelFromName(o.value(QLatin1String("RadioPanel")).toString());

@@ -13,7 +13,11 @@ namespace vidmo {
 // keeps its state.
 struct CategoryPage
 {
-    enum class Panel { Keep, Hide, Show };
+    enum class Panel {
+        Keep,
+        Hide,
+        Show
+    };
 
     // One grid button the page sets: a caption shows it, none hides it.
     struct Cell
@@ -22,11 +26,11 @@ struct CategoryPage
         std::optional<QString> caption; // nullopt: hide the button
     };
 
-    QString key;         // the category key under [Category]
+    QString key; // the category key under [Category]
     Panel radioPanel = Panel::Keep;
     bool setsLabels = false;
     std::array<std::optional<QString>, 4> labels; // sLabel1..4: caption shown, or hidden
-    QString titlePage;   // a path on the project web server, loaded first; empty: none
+    QString titlePage; // a path on the project web server, loaded first; empty: none
     // Captions are set without showing their buttons (the caller has shown them).
     bool captionsOnly = false;
     QVector<int> show;   // buttons shown with their caption kept

@@ -1,11 +1,11 @@
 #include "navigation/closedsection.h"
 
-#include "ui/appcontext.h"
-#include "ui/platform.h"
-#include "ui/skinbutton.h"
 #include "app/tform1.h"
 #include "navigation/tform2.h"
 #include "settings/tsettingform.h"
+#include "ui/appcontext.h"
+#include "ui/platform.h"
+#include "ui/skinbutton.h"
 
 #include <QCheckBox>
 #include <QLineEdit>

@@ -1,7 +1,7 @@
 #include "navigation/tform2.h"
 
-#include "ui/skinbutton.h"
 #include "navigation/closedsection.h"
+#include "ui/skinbutton.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -13,7 +13,8 @@ TForm2::TForm2(AppContext &ctx) : SecondaryWindow(ctx)
     setupWindow(this, QStringLiteral("Form2"), ClientWidth, ClientHeight, TitleButtons::Close);
     setFont(layoutFont(QStringLiteral("Tahoma"), 8));
 
-    sLabel1 = new QLabel(QStringLiteral("Для перехода в этот раздел необходимо ввести пароль"), this);
+    sLabel1 = new QLabel(QStringLiteral("Для перехода в этот раздел необходимо ввести пароль"),
+                         this);
     sLabel1->setObjectName(QStringLiteral("sLabel1"));
     sLabel1->setGeometry(30, 20, 282, 32);
     sLabel1->setFont(layoutFont(QStringLiteral("Tahoma"), 10, true));

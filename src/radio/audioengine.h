@@ -29,8 +29,8 @@ class IAudioEngine
 public:
     virtual ~IAudioEngine() = default;
 
-    virtual bool BASS_Init(int device, std::uint32_t freq, std::uint32_t flags,
-                           quintptr window, const void *clsid) = 0;
+    virtual bool BASS_Init(int device, std::uint32_t freq, std::uint32_t flags, quintptr window,
+                           const void *clsid) = 0;
     virtual HPLUGIN BASS_PluginLoad(const QString &file, std::uint32_t flags) = 0;
     virtual bool BASS_SetConfig(std::uint32_t option, std::uint32_t value) = 0;
     // url: NUL-terminated 8-bit address, as the caller encoded it.

@@ -3,10 +3,7 @@
 namespace vidmo {
 
 namespace {
-bool isBlank(QChar c)
-{
-    return c == QLatin1Char(' ') || c == QLatin1Char('\t');
-}
+bool isBlank(QChar c) { return c == QLatin1Char(' ') || c == QLatin1Char('\t'); }
 } // namespace
 
 QStringList splitCommandLine(const QString &line)
@@ -78,9 +75,9 @@ QStringList splitCommandLine(const QString &line)
 
 QString quoteCommandArgument(const QString &argument)
 {
-    const bool needsQuotes = argument.isEmpty()
-        || argument.contains(QLatin1Char(' ')) || argument.contains(QLatin1Char('\t'))
-        || argument.contains(QLatin1Char('"'));
+    const bool needsQuotes = argument.isEmpty() || argument.contains(QLatin1Char(' '))
+                             || argument.contains(QLatin1Char('\t'))
+                             || argument.contains(QLatin1Char('"'));
     if (!needsQuotes)
         return argument;
     QString out(QLatin1Char('"'));

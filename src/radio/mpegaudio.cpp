@@ -40,7 +40,7 @@ Header parseHeader(const unsigned char *p)
     Header h;
     if (p[0] != 0xFF || (p[1] & 0xE0) != 0xE0)
         return h;
-    const int version = (p[1] >> 3) & 3; // 0: 2.5, 1: reserved, 2: 2, 3: 1
+    const int version = (p[1] >> 3) & 3;   // 0: 2.5, 1: reserved, 2: 2, 3: 1
     const int layerBits = (p[1] >> 1) & 3; // 0: reserved, 1: III, 2: II, 3: I
     const int bitrateIndex = p[2] >> 4;
     const int rateIndex = (p[2] >> 2) & 3;

@@ -25,9 +25,6 @@ void OwnStationStore::store(int slot, const Station &station)
     file.setOwnStationAddress(slot, station.address);
 }
 
-void OwnStationStore::erase(int slot)
-{
-    store(slot, Station{});
-}
+void OwnStationStore::erase(int slot) { store(slot, Station{}); }
 
 } // namespace vidmo

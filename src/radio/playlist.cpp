@@ -43,12 +43,18 @@ QByteArray mediaType(const QByteArray &contentType)
 PlaylistFormat formatOfType(const QByteArray &type)
 {
     static const QMap<QByteArray, PlaylistFormat> types = {
-        {"audio/x-mpegurl", PlaylistFormat::M3U},     {"audio/mpegurl", PlaylistFormat::M3U},
-        {"application/x-mpegurl", PlaylistFormat::M3U}, {"audio/m3u", PlaylistFormat::M3U},
-        {"audio/x-m3u", PlaylistFormat::M3U},         {"audio/x-scpls", PlaylistFormat::PLS},
-        {"audio/scpls", PlaylistFormat::PLS},         {"application/pls+xml", PlaylistFormat::PLS},
-        {"video/x-ms-asx", PlaylistFormat::ASX},      {"audio/x-ms-wax", PlaylistFormat::ASX},
-        {"video/x-ms-wvx", PlaylistFormat::ASX},      {"application/xspf+xml", PlaylistFormat::XSPF},
+        {"audio/x-mpegurl", PlaylistFormat::M3U},
+        {"audio/mpegurl", PlaylistFormat::M3U},
+        {"application/x-mpegurl", PlaylistFormat::M3U},
+        {"audio/m3u", PlaylistFormat::M3U},
+        {"audio/x-m3u", PlaylistFormat::M3U},
+        {"audio/x-scpls", PlaylistFormat::PLS},
+        {"audio/scpls", PlaylistFormat::PLS},
+        {"application/pls+xml", PlaylistFormat::PLS},
+        {"video/x-ms-asx", PlaylistFormat::ASX},
+        {"audio/x-ms-wax", PlaylistFormat::ASX},
+        {"video/x-ms-wvx", PlaylistFormat::ASX},
+        {"application/xspf+xml", PlaylistFormat::XSPF},
     };
     return types.value(type, PlaylistFormat::None);
 }
@@ -110,8 +116,7 @@ void addEntry(QList<QUrl> &out, const QString &entry, const QUrl &base)
     const QUrl url = base.resolved(QUrl(text, QUrl::TolerantMode));
     if (!url.isValid())
         return;
-    const bool allowed = isRemoteScheme(url.scheme())
-        || (url.isLocalFile() && base.isLocalFile());
+    const bool allowed = isRemoteScheme(url.scheme()) || (url.isLocalFile() && base.isLocalFile());
     if (allowed && (url.isLocalFile() || !url.host().isEmpty()))
         out << url;
 }
@@ -200,8 +205,7 @@ PlaylistFormat sniffPlaylist(const QByteArray &contentType, const QUrl &address,
     const QString lower = text.left(1024).toLower();
 
     if (lower.startsWith(QLatin1String("#extm3u")))
-        return text.contains(QLatin1String("#EXT-X-")) ? PlaylistFormat::None
-                                                       : PlaylistFormat::M3U;
+        return text.contains(QLatin1String("#EXT-X-")) ? PlaylistFormat::None : PlaylistFormat::M3U;
     if (lower.startsWith(QLatin1String("[playlist]")))
         return PlaylistFormat::PLS;
     if (lower.startsWith(QLatin1String("<asx")))
@@ -221,7 +225,7 @@ PlaylistFormat sniffPlaylist(const QByteArray &contentType, const QUrl &address,
     if (const PlaylistFormat f = formatOfType(type); f != PlaylistFormat::None)
         return f;
     const bool vague = type.isEmpty() || type.startsWith("text/plain")
-        || type == "application/octet-stream";
+                       || type == "application/octet-stream";
     if (!vague)
         return PlaylistFormat::None;
     if (const PlaylistFormat f = formatOfName(address); f != PlaylistFormat::None)

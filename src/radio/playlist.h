@@ -6,7 +6,13 @@
 
 namespace vidmo {
 
-enum class PlaylistFormat { None, M3U, PLS, ASX, XSPF };
+enum class PlaylistFormat {
+    None,
+    M3U,
+    PLS,
+    ASX,
+    XSPF
+};
 
 // Bodies larger than this are not taken for playlists: a stream would
 // never end, and real playlists are a few hundred bytes.

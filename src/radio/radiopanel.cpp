@@ -1,13 +1,13 @@
 #include "radio/radiopanel.h"
 
-#include "ui/appcontext.h"
-#include "ui/platform.h"
 #include "app/tform1.h"
 #include "radio/audioengine.h"
 #include "radio/recordingcommand.h"
 #include "radio/tmyradioform.h"
 #include "radio/tradioform.h"
 #include "radio/tradiosaveform.h"
+#include "ui/appcontext.h"
+#include "ui/platform.h"
 
 #include <QFrame>
 #include <QLineEdit>
@@ -18,15 +18,9 @@ namespace vidmo {
 
 RadioPanel::RadioPanel(AppContext &ctx) : m_ctx(ctx) {}
 
-TForm1 &RadioPanel::form() const
-{
-    return *m_ctx.windows.Form1;
-}
+TForm1 &RadioPanel::form() const { return *m_ctx.windows.Form1; }
 
-IAudioEngine &RadioPanel::audio() const
-{
-    return *m_ctx.services.audio;
-}
+IAudioEngine &RadioPanel::audio() const { return *m_ctx.services.audio; }
 
 QString RadioPanel::nothingPlaysText()
 {
@@ -76,10 +70,7 @@ void RadioPanel::StartRadioStream(const QByteArray &url)
     audio().BASS_ChannelPlay(f.RadioStream, false);
 }
 
-void RadioPanel::Button1Click()
-{
-    StartRadioStream(form().MyRadioUrl.toLocal8Bit());
-}
+void RadioPanel::Button1Click() { StartRadioStream(form().MyRadioUrl.toLocal8Bit()); }
 
 void RadioPanel::sScrollBar1Change()
 {
@@ -107,8 +98,7 @@ void RadioPanel::sSpeedButton10Click()
         showRecordButton(true);
         return;
     }
-    const QString command =
-        recordingCommandLine(form().sEdit1->text(), m_ctx.services.programDir);
+    const QString command = recordingCommandLine(form().sEdit1->text(), m_ctx.services.programDir);
     const HENCODE encoder = audio().BASS_Encode_Start(
         form().RadioStream, command, bass::UNICODE_FLAG | bass::ENCODE_AUTOFREE, nullptr, nullptr);
     if (encoder == 0) {
@@ -126,10 +116,7 @@ void RadioPanel::sSpeedButton11Click()
     m_recording = false;
 }
 
-void RadioPanel::sSpeedButton12Click()
-{
-    freeStream();
-}
+void RadioPanel::sSpeedButton12Click() { freeStream(); }
 
 void RadioPanel::sSpeedButton13Click()
 {

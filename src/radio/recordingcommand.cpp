@@ -20,7 +20,7 @@ QString recordingCommandLine(const QString &name, const QString &programDir)
     if (file.startsWith(QLatin1Char('-')))
         file.prepend(QStringLiteral("./"));
     return quoteCommandArgument(encoderProgram(programDir))
-        + QStringLiteral(" --alt-preset standard - ") + quoteCommandArgument(file);
+           + QStringLiteral(" --alt-preset standard - ") + quoteCommandArgument(file);
 }
 
 } // namespace vidmo

@@ -23,7 +23,8 @@ constexpr int SlotTop[3] = {8, 48, 88};
 TMyRadioForm::TMyRadioForm(AppContext &ctx)
     : SecondaryWindow(ctx), m_store(std::make_unique<OwnStationStore>(ctx))
 {
-    setupWindow(this, QStringLiteral("MyRadioForm"), ClientWidth, ClientHeight, TitleButtons::CloseMinimize);
+    setupWindow(this, QStringLiteral("MyRadioForm"), ClientWidth, ClientHeight,
+                TitleButtons::CloseMinimize);
     setFont(layoutFont(QStringLiteral("Tahoma"), 8));
     setWindowModality(Qt::ApplicationModal);
 
@@ -84,10 +85,7 @@ QString TMyRadioForm::fieldsMissingText()
     return QStringLiteral("Некорректно заполнены обязательные поля");
 }
 
-QString TMyRadioForm::noFreeSlotText()
-{
-    return QStringLiteral("Нет свободных кнопок");
-}
+QString TMyRadioForm::noFreeSlotText() { return QStringLiteral("Нет свободных кнопок"); }
 
 void TMyRadioForm::showEvent(QShowEvent *event)
 {

@@ -39,7 +39,7 @@ public:
     QLabel *sLabel2 = nullptr;
     QLineEdit *sEdit2 = nullptr; // its address
     QMenu *PopupMenu3 = nullptr;
-    QAction *N1 = nullptr;       // delete
+    QAction *N1 = nullptr; // delete
 
     // The slots' addresses, as last read or added.
     std::array<QString, Slots> MyRadioUrls;

@@ -30,7 +30,8 @@ constexpr StripButton Strip[] = {
 
 TRadioForm::TRadioForm(AppContext &ctx) : SecondaryWindow(ctx)
 {
-    setupWindow(this, QStringLiteral("RadioForm"), ClientWidth, ClientHeight, TitleButtons::TitleOnly);
+    setupWindow(this, QStringLiteral("RadioForm"), ClientWidth, ClientHeight,
+                TitleButtons::TitleOnly);
     setFont(layoutFont(QStringLiteral("Tahoma"), 8));
 
     for (const auto &s : Strip) {
@@ -122,10 +123,7 @@ void TRadioForm::sSpeedButton2Click()
     m_ctx.windows.Form1->sSpeedButton(11)->click();
 }
 
-void TRadioForm::sSpeedButton3Click()
-{
-    m_ctx.windows.Form1->sSpeedButton(12)->click();
-}
+void TRadioForm::sSpeedButton3Click() { m_ctx.windows.Form1->sSpeedButton(12)->click(); }
 
 void TRadioForm::sSpeedButton4Click()
 {

@@ -10,7 +10,8 @@ namespace vidmo {
 
 TRadioSaveForm::TRadioSaveForm(AppContext &ctx) : SecondaryWindow(ctx)
 {
-    setupWindow(this, QStringLiteral("RadioSaveForm"), ClientWidth, ClientHeight, TitleButtons::TitleOnly);
+    setupWindow(this, QStringLiteral("RadioSaveForm"), ClientWidth, ClientHeight,
+                TitleButtons::TitleOnly);
     setFont(layoutFont(QStringLiteral("Tahoma"), 8));
 
     sLabel1 = new QLabel(QStringLiteral("Ведите название для записываемого файла"), this);

@@ -7,10 +7,10 @@ namespace vidmo {
 
 struct HttpReply
 {
-    bool ok = false;      // a complete 2xx answer arrived
-    int status = 0;       // HTTP status, 0 when no answer came
-    QByteArray body;      // the body as received (also on failure, as far as it came)
-    QString error;        // why it failed, for the user
+    bool ok = false; // a complete 2xx answer arrived
+    int status = 0;  // HTTP status, 0 when no answer came
+    QByteArray body; // the body as received (also on failure, as far as it came)
+    QString error;   // why it failed, for the user
 };
 
 // Receives the three progress events of a transfer, on the user-interface

@@ -15,15 +15,19 @@ namespace vidmo {
 
 namespace {
 
-enum class Encoding { Utf8, Utf8Bom, Utf16Le };
+enum class Encoding {
+    Utf8,
+    Utf8Bom,
+    Utf16Le
+};
 
 // A line as stored, so that a rewrite can put back every line it does not
 // change byte for byte, whatever the file holds.
 struct Line
 {
-    QByteArray raw;   // without its end
-    QByteArray end;   // "\r\n", "\n", "\r", or empty on a last line without one
-    QString text;     // raw, decoded
+    QByteArray raw; // without its end
+    QByteArray end; // "\r\n", "\n", "\r", or empty on a last line without one
+    QString text;   // raw, decoded
 };
 
 struct Document
@@ -32,14 +36,21 @@ struct Document
     QList<Line> lines;
 };
 
-enum class Load { Loaded, Missing, Failed };
+enum class Load {
+    Loaded,
+    Missing,
+    Failed
+};
 
 QByteArray bomOf(Encoding encoding)
 {
     switch (encoding) {
-    case Encoding::Utf8Bom: return QByteArrayLiteral("\xEF\xBB\xBF");
-    case Encoding::Utf16Le: return QByteArrayLiteral("\xFF\xFE");
-    case Encoding::Utf8: break;
+    case Encoding::Utf8Bom:
+        return QByteArrayLiteral("\xEF\xBB\xBF");
+    case Encoding::Utf16Le:
+        return QByteArrayLiteral("\xFF\xFE");
+    case Encoding::Utf8:
+        break;
     }
     return {};
 }
@@ -104,7 +115,8 @@ Document split(const QByteArray &bytes)
         qsizetype endLength = unit;
         if (c == u'\r' && i + 2 * unit <= size && unitAt(i + unit) == u'\n')
             endLength = 2 * unit;
-        doc.lines.push_back(makeLine(bytes.mid(start, i - start), bytes.mid(i, endLength), doc.encoding));
+        doc.lines.push_back(
+            makeLine(bytes.mid(start, i - start), bytes.mid(i, endLength), doc.encoding));
         i += endLength;
         start = i;
     }
@@ -126,10 +138,7 @@ Load load(const QString &path, Document &doc)
     return Load::Loaded;
 }
 
-bool isBlank(QChar c)
-{
-    return c == u' ' || c == u'\t' || c == u'\v' || c == u'\f';
-}
+bool isBlank(QChar c) { return c == u' ' || c == u'\t' || c == u'\v' || c == u'\f'; }
 
 QStringView trimBlanks(QStringView s)
 {
@@ -140,22 +149,20 @@ QStringView trimBlanks(QStringView s)
     return s;
 }
 
-bool isBlankLine(const QString &text)
-{
-    return trimBlanks(text).isEmpty();
-}
+bool isBlankLine(const QString &text) { return trimBlanks(text).isEmpty(); }
 
-bool sameName(QStringView a, QStringView b)
-{
-    return a.compare(b, Qt::CaseInsensitive) == 0;
-}
+bool sameName(QStringView a, QStringView b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
 
 struct Parsed
 {
-    enum class Kind { Other, Section, Entry };
+    enum class Kind {
+        Other,
+        Section,
+        Entry
+    };
     Kind kind = Kind::Other;
-    QStringView name;           // section or key, without outer blanks
-    qsizetype valuePos = -1;    // of an entry: where the text after '=' begins
+    QStringView name;        // section or key, without outer blanks
+    qsizetype valuePos = -1; // of an entry: where the text after '=' begins
 };
 
 Parsed classify(const QString &text)
@@ -177,10 +184,10 @@ Parsed classify(const QString &text)
 
 struct Location
 {
-    qsizetype entry = -1;        // line holding the key
-    qsizetype valuePos = -1;     // in that line's text
-    qsizetype section = -1;      // header of the first section so named
-    qsizetype sectionLast = -1;  // last non-blank line of that section
+    qsizetype entry = -1;       // line holding the key
+    qsizetype valuePos = -1;    // in that line's text
+    qsizetype section = -1;     // header of the first section so named
+    qsizetype sectionLast = -1; // last non-blank line of that section
 };
 
 Location locate(const Document &doc, const QString &section, const QString &key)
@@ -243,7 +250,7 @@ std::optional<bool> parseWholeNumber(QStringView v)
         for (const QChar c : digits) {
             const char16_t u = c.unicode();
             const bool digit = (u >= u'0' && u <= u'9')
-                || (hex && ((u >= u'a' && u <= u'f') || (u >= u'A' && u <= u'F')));
+                               || (hex && ((u >= u'a' && u <= u'f') || (u >= u'A' && u <= u'F')));
             if (!digit)
                 return std::nullopt;
             nonZero = nonZero || u != u'0';
@@ -317,7 +324,8 @@ void IniFile::writeString(const QString &section, const QString &key, const QStr
     if (loc.entry >= 0) {
         // Keep the key as spelt in the file, up to and including '='.
         Line &line = doc.lines[loc.entry];
-        const qsizetype rawPos = enc == Encoding::Utf16Le ? 2 * loc.valuePos : line.raw.indexOf('=') + 1;
+        const qsizetype rawPos = enc == Encoding::Utf16Le ? 2 * loc.valuePos
+                                                          : line.raw.indexOf('=') + 1;
         line.raw = line.raw.first(rawPos) + encode(v, enc);
         line.text = line.text.first(loc.valuePos) + v;
     } else if (loc.section >= 0) {
@@ -355,9 +363,6 @@ void IniFile::writeString(const QString &section, const QString &key, const QStr
         failWrite();
 }
 
-void IniFile::failWrite() const
-{
-    throw Failure(QStringLiteral("Unable to write to ") + m_path);
-}
+void IniFile::failWrite() const { throw Failure(QStringLiteral("Unable to write to ") + m_path); }
 
 } // namespace vidmo

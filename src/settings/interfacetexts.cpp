@@ -1,8 +1,8 @@
 #include "settings/interfacetexts.h"
 
-#include "ui/appcontext.h"
 #include "app/tform1.h"
 #include "settings/tsettingform.h"
+#include "ui/appcontext.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -14,8 +14,15 @@ namespace vidmo {
 
 namespace {
 
-enum class Window { Settings, Main };
-enum class Property { Caption, TabCaption, Hint };
+enum class Window {
+    Settings,
+    Main
+};
+enum class Property {
+    Caption,
+    TabCaption,
+    Hint
+};
 
 struct TextRow
 {
@@ -67,7 +74,8 @@ constexpr TextRow Rows[] = {
     {"Settings", "seconds", Window::Settings, "sLabel13", Property::Caption},
     {"Settings", "reset", Window::Settings, "sButton2", Property::Caption},
     {"Settings", "ToviewtheTVchannelsyouneed", Window::Settings, "sLabel5", Property::Caption},
-    {"Settings", "AdobeFlashPlayerforInternetExplorer", Window::Settings, "sLabel6", Property::Caption},
+    {"Settings", "AdobeFlashPlayerforInternetExplorer", Window::Settings, "sLabel6",
+     Property::Caption},
     {"Settings", "Install", Window::Settings, "sBitBtn4", Property::Caption},
     {"Settings", "Install", Window::Settings, "sBitBtn6", Property::Caption},
     {"Settings", "Install", Window::Settings, "sBitBtn7", Property::Caption},
@@ -133,7 +141,8 @@ void applyInterfaceTexts(AppContext &ctx)
         QObject *target = name.isEmpty() ? window : window->findChild<QObject *>(name);
         if (!target)
             continue;
-        const QString text = ctx.lang(QString::fromLatin1(row.section), QString::fromLatin1(row.key));
+        const QString text = ctx.lang(QString::fromLatin1(row.section),
+                                      QString::fromLatin1(row.key));
         switch (row.property) {
         case Property::Caption:
             setCaption(target, text);

@@ -7,10 +7,7 @@
 
 namespace vidmo {
 
-QByteArray NetworkAccess::userAgent()
-{
-    return QByteArrayLiteral("VidmoPlayer/" VIDMO_VERSION);
-}
+QByteArray NetworkAccess::userAgent() { return QByteArrayLiteral("VidmoPlayer/" VIDMO_VERSION); }
 
 QByteArray NetworkAccess::httpClientUserAgent()
 {

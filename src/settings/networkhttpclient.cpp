@@ -12,7 +12,11 @@ namespace vidmo {
 
 namespace {
 
-enum class Abort { None, Disconnected, Stalled };
+enum class Abort {
+    None,
+    Disconnected,
+    Stalled
+};
 
 HttpReply failure(const QString &error)
 {
@@ -65,8 +69,7 @@ struct NetworkHttpClient::Transfer
 
 NetworkHttpClient::NetworkHttpClient(QObject *parent)
     : QObject(parent), m_manager(NetworkAccess::createManager())
-{
-}
+{}
 
 NetworkHttpClient::~NetworkHttpClient()
 {

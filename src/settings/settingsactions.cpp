@@ -18,10 +18,7 @@ void SettingsActions::chooseSkin(const QString &name)
     m_ctx.settingsFile->setSkin(name);
 }
 
-void SettingsActions::storeStayOnTop(bool onTop)
-{
-    m_ctx.settingsFile->setStayOnTop(onTop);
-}
+void SettingsActions::storeStayOnTop(bool onTop) { m_ctx.settingsFile->setStayOnTop(onTop); }
 
 void SettingsActions::storeMinimiseToTray(bool toTray)
 {
@@ -83,10 +80,7 @@ QString SettingsActions::address(ComponentPage page) const
     return QString();
 }
 
-void SettingsActions::open(ComponentPage page)
-{
-    m_ctx.services.shell->open(address(page));
-}
+void SettingsActions::open(ComponentPage page) { m_ctx.services.shell->open(address(page)); }
 
 void SettingsActions::message(const char *key)
 {

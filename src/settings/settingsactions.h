@@ -7,7 +7,14 @@ namespace vidmo {
 struct AppContext;
 
 // The pages the "Нет видео" tab opens in the default browser.
-enum class ComponentPage { Flash32, Flash64, MediaPlayer, Silverlight, Vlc, Help };
+enum class ComponentPage {
+    Flash32,
+    Flash64,
+    MediaPlayer,
+    Silverlight,
+    Vlc,
+    Help
+};
 
 // What the settings window's handlers store and report. A failed write throws
 // Failure("Unable to write to ...") and ends the handler there.

@@ -62,10 +62,7 @@ void write(IniFile &ini, const BoolKey &k, bool value)
 QString flagText(bool on) { return on ? QStringLiteral("1") : QStringLiteral("0"); }
 
 // Slot k (1..) is lettered a, b, ... in its key.
-QString lettered(const char *prefix, int slot)
-{
-    return latin1(prefix) + QChar(u'a' + (slot - 1));
-}
+QString lettered(const char *prefix, int slot) { return latin1(prefix) + QChar(u'a' + (slot - 1)); }
 
 QString favoriteKey(int slot)
 {

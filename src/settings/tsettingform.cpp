@@ -1,18 +1,18 @@
 #include "settings/tsettingform.h"
 
-#include "ui/appcontext.h"
-#include "ui/guard.h"
-#include "ui/skinengine.h"
 #include "app/tform1.h"
-#include "ui/windowutil.h"
 #include "settings/aboutpicture.h"
 #include "settings/httpclient.h"
 #include "settings/inifile.h"
-#include "settings/settingsfile.h"
 #include "settings/interfacetexts.h"
 #include "settings/languages.h"
 #include "settings/settingsactions.h"
+#include "settings/settingsfile.h"
 #include "settings/updater.h"
+#include "ui/appcontext.h"
+#include "ui/guard.h"
+#include "ui/skinengine.h"
+#include "ui/windowutil.h"
 #include "web/webview.h"
 
 #include <QCheckBox>
@@ -31,7 +31,7 @@ namespace vidmo {
 
 namespace {
 
-template <typename T>
+template<typename T>
 T *make(QWidget *parent, const char *name)
 {
     auto *w = new T(parent);
@@ -73,10 +73,7 @@ QGroupBox *frame(QWidget *parent, const char *name, const QString &title, QRect 
 }
 
 // 32 bits: the progress bar counts in int.
-int low32(qint64 count)
-{
-    return int(qint32(quint32(quint64(count) & 0xffffffffu)));
-}
+int low32(qint64 count) { return int(qint32(quint32(quint64(count) & 0xffffffffu))); }
 
 } // namespace
 
@@ -99,7 +96,8 @@ TSettingForm::TSettingForm(AppContext &ctx)
 {
     // Known to the others before the creation handler runs, which puts texts on it.
     m_ctx.windows.SettingForm = this;
-    setupWindow(this, QStringLiteral("SettingForm"), ClientWidth, ClientHeight, TitleButtons::Close);
+    setupWindow(this, QStringLiteral("SettingForm"), ClientWidth, ClientHeight,
+                TitleButtons::Close);
     setWindowTitle(QStringLiteral("Настройки"));
     setFont(layoutFont(QStringLiteral("Tahoma"), 8));
 
@@ -112,9 +110,12 @@ TSettingForm::TSettingForm(AppContext &ctx)
         const char16_t *caption;
     };
     const Tab tabs[] = {
-        {&sTabSheet1, "sTabSheet1", u"О программе"}, {&sTabSheet2, "sTabSheet2", u"Настройки"},
-        {&sTabSheet4, "sTabSheet4", u"Настройки прокси"}, {&sTabSheet6, "sTabSheet6", u"Таймер"},
-        {&sTabSheet3, "sTabSheet3", u"Нет видео"}, {&sTabSheet5, "sTabSheet5", u"Обновления"},
+        {&sTabSheet1, "sTabSheet1", u"О программе"},
+        {&sTabSheet2, "sTabSheet2", u"Настройки"},
+        {&sTabSheet4, "sTabSheet4", u"Настройки прокси"},
+        {&sTabSheet6, "sTabSheet6", u"Таймер"},
+        {&sTabSheet3, "sTabSheet3", u"Нет видео"},
+        {&sTabSheet5, "sTabSheet5", u"Обновления"},
         {&sTabSheet7, "sTabSheet7", u"Язык"},
     };
     for (const Tab &t : tabs) {
@@ -136,8 +137,8 @@ TSettingForm::TSettingForm(AppContext &ctx)
 
     const Services &services = m_ctx.services;
     if (services.http && services.shell) {
-        m_updater = std::make_unique<Updater>(*services.http, *services.shell,
-                                              services.serverBase, services.programDir);
+        m_updater = std::make_unique<Updater>(*services.http, *services.shell, services.serverBase,
+                                              services.programDir);
         services.http->setProgress(m_progress.get());
     }
     connectHandlers();
@@ -192,10 +193,12 @@ void TSettingForm::buildAboutTab()
 void TSettingForm::buildGeneralTab()
 {
     QWidget *tab = sTabSheet2;
-    sRadioGroup1 = frame(tab, "sRadioGroup1", QStringLiteral("Сворачивать приложение"), {5, 3, 480, 70});
+    sRadioGroup1 = frame(tab, "sRadioGroup1", QStringLiteral("Сворачивать приложение"),
+                         {5, 3, 480, 70});
     sRadioGroup2 = frame(tab, "sRadioGroup2", QStringLiteral("Закрытый раздел"), {5, 76, 480, 70});
     sRadioGroup3 = frame(tab, "sRadioGroup3", QStringLiteral("Оформление"), {5, 149, 480, 70});
-    sRadioGroup4 = frame(tab, "sRadioGroup4", QStringLiteral("Поверх всех окон"), {5, 222, 480, 70});
+    sRadioGroup4 = frame(tab, "sRadioGroup4", QStringLiteral("Поверх всех окон"),
+                         {5, 222, 480, 70});
 
     // The buttons and boxes lie on the tab, over the frames.
     sBitBtn8 = button(tab, "sBitBtn8", QStringLiteral("В системный трей"), {20, 30, 150, 25});
@@ -257,7 +260,8 @@ void TSettingForm::buildTimerTab()
 void TSettingForm::buildNoVideoTab()
 {
     QWidget *tab = sTabSheet3;
-    sLabel5 = label(tab, "sLabel5", QStringLiteral("Для просмотра телеканалов необходимы:"), {15, 12});
+    sLabel5 = label(tab, "sLabel5", QStringLiteral("Для просмотра телеканалов необходимы:"),
+                    {15, 12});
     sLabel6 = label(tab, "sLabel6", QStringLiteral("Adobe Flash Player"), {15, 46});
     sButton3 = button(tab, "sButton3", QStringLiteral("32 Бит"), {230, 41, 75, 25});
     sBitBtn5 = button(tab, "sBitBtn5", QStringLiteral("64 Бит"), {310, 41, 75, 25});
@@ -331,8 +335,8 @@ QRadioButton *TSettingForm::languageButton(int index) const
 void TSettingForm::FormCreate()
 {
     // 1.
-    m_settingsFile =
-        std::make_unique<SettingsFile>(m_ctx.services.programDir + QStringLiteral("Setting.ini"));
+    m_settingsFile = std::make_unique<SettingsFile>(m_ctx.services.programDir
+                                                    + QStringLiteral("Setting.ini"));
     m_ctx.settingsFile = m_settingsFile.get();
     const SettingsFile &settings = *m_settingsFile;
     // 2.
@@ -379,9 +383,9 @@ void TSettingForm::chooseLanguageFile()
     }
     for (int i = 0; i < 5; ++i) {
         if (languageButton(i)->isChecked()) {
-            m_ctx.languageFileStore = std::make_unique<IniFile>(m_ctx.services.programDir
-                                                       + QStringLiteral("Language/")
-                                                       + QString::fromLatin1(Languages[i].file));
+            m_ctx.languageFileStore = std::make_unique<IniFile>(
+                m_ctx.services.programDir + QStringLiteral("Language/")
+                + QString::fromLatin1(Languages[i].file));
         }
     }
     m_ctx.languageFile = m_ctx.languageFileStore.get();
@@ -453,7 +457,10 @@ void TSettingForm::sButton1Click()
     });
 }
 
-void TSettingForm::sEdit8Click() { sEdit8->setText(SettingsActions::afterPromptClick(sEdit8->text())); }
+void TSettingForm::sEdit8Click()
+{
+    sEdit8->setText(SettingsActions::afterPromptClick(sEdit8->text()));
+}
 
 void TSettingForm::sBitBtn1Click()
 {
@@ -570,10 +577,7 @@ void TSettingForm::IdHTTP1WorkEnd()
     setTransferButtonsEnabled(true);
 }
 
-void TSettingForm::sBitBtn15Click()
-{
-    QDialog::reject();
-}
+void TSettingForm::sBitBtn15Click() { QDialog::reject(); }
 
 void TSettingForm::reject()
 {

@@ -76,8 +76,8 @@ public:
     // "Нет видео"
     QLabel *sLabel5 = nullptr, *sLabel6 = nullptr, *sLabel7 = nullptr, *sLabel9 = nullptr,
            *sLabel10 = nullptr;
-    QPushButton *sButton3 = nullptr, *sBitBtn5 = nullptr, *sBitBtn4 = nullptr,
-                *sBitBtn6 = nullptr, *sBitBtn7 = nullptr, *sBitBtn12 = nullptr;
+    QPushButton *sButton3 = nullptr, *sBitBtn5 = nullptr, *sBitBtn4 = nullptr, *sBitBtn6 = nullptr,
+                *sBitBtn7 = nullptr, *sBitBtn12 = nullptr;
 
     // "Обновления"
     QLabel *sLabel15 = nullptr, *sLabel17 = nullptr, *sLabel14 = nullptr, *sLabel18 = nullptr,

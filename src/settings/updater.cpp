@@ -1,8 +1,8 @@
 #include "settings/updater.h"
 
+#include "settings/httpclient.h"
 #include "ui/failure.h"
 #include "ui/platform.h"
-#include "settings/httpclient.h"
 
 #include <QSaveFile>
 
@@ -11,8 +11,7 @@ namespace vidmo {
 Updater::Updater(IHttpClient &http, IShell &shell, QString serverBase, QString programDir)
     : m_http(http), m_shell(shell), m_serverBase(std::move(serverBase)),
       m_programDir(std::move(programDir))
-{
-}
+{}
 
 Updater::Check Updater::check()
 {
@@ -55,7 +54,8 @@ void Updater::saveInstaller(const QString &path, const QByteArray &bytes)
     // No fallback to writing in place: that could leave half an installer.
     file.setDirectWriteFallback(false);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        throw Failure(QStringLiteral("Cannot create file \"%1\". %2").arg(path, file.errorString()));
+        throw Failure(
+            QStringLiteral("Cannot create file \"%1\". %2").arg(path, file.errorString()));
 }
 
 } // namespace vidmo

@@ -36,8 +36,8 @@ class TNarkomTVForm;
 // tests give doubles that record the calls. Windows never create them.
 struct Services
 {
-    QString programDir;   // the executable's directory, with a trailing '/'
-    QString serverBase;   // the project web server, e.g. "http://host" (no trailing '/')
+    QString programDir; // the executable's directory, with a trailing '/'
+    QString serverBase; // the project web server, e.g. "http://host" (no trailing '/')
     IMessageBox *messageBox = nullptr;
     IShell *shell = nullptr;
     IWebViewFactory *webViews = nullptr;
@@ -71,9 +71,9 @@ struct AppContext
     // The main window as the other windows see it: they centre on it and go
     // with it, and need nothing else of it.
     QWidget *mainWindow = nullptr;
-    SkinEngine *skins = nullptr;       // sSkinManager1
+    SkinEngine *skins = nullptr;          // sSkinManager1
     SettingsFile *settingsFile = nullptr; // Setting.ini, opened by the settings window
-    IniFile *languageFile = nullptr;   // the chosen language file, opened likewise
+    IniFile *languageFile = nullptr;      // the chosen language file, opened likewise
     // Keeps the language file open until the process ends, after the window
     // that opened it is gone.
     std::unique_ptr<IniFile> languageFileStore;

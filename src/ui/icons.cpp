@@ -5,10 +5,7 @@
 #include <QSvgRenderer>
 
 // A static library drops resources nobody references; this keeps the pictures in.
-static void initIconResource()
-{
-    Q_INIT_RESOURCE(icons);
-}
+static void initIconResource() { Q_INIT_RESOURCE(icons); }
 
 namespace vidmo {
 
@@ -51,8 +48,8 @@ QIcon radioPanelIcon(const QString &name)
 
 QIcon applicationIcon()
 {
-    static const QIcon icon =
-        renderIcon(QStringLiteral(":/icons/vidmo-player.svg"), {128, 96, 64, 48, 32});
+    static const QIcon icon = renderIcon(QStringLiteral(":/icons/vidmo-player.svg"),
+                                         {128, 96, 64, 48, 32});
     return icon;
 }
 

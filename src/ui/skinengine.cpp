@@ -15,10 +15,7 @@
 
 // The skins live in a static library, whose unreferenced resources the linker
 // drops; Q_INIT_RESOURCE must be used outside any namespace.
-static void initSkinResources()
-{
-    Q_INIT_RESOURCE(skins);
-}
+static void initSkinResources() { Q_INIT_RESOURCE(skins); }
 
 namespace vidmo {
 
@@ -28,8 +25,8 @@ const QString SkinsFile = QStringLiteral(":/skins/skins.json");
 const QString TemplateFile = QStringLiteral(":/skins/skin.qss");
 
 // Colours every row must give.
-const char *const RequiredColours[] = {"window", "panel",     "button",        "buttonText",
-                                       "text",   "base",      "baseText",      "highlight",
+const char *const RequiredColours[] = {"window",        "panel",  "button",   "buttonText",
+                                       "text",          "base",   "baseText", "highlight",
                                        "highlightText", "border", "accent"};
 
 QString readResource(const QString &path)
@@ -54,10 +51,7 @@ double luminance(const QColor &c)
     return 0.299 * c.redF() + 0.587 * c.greenF() + 0.114 * c.blueF();
 }
 
-QString hex(const QColor &c)
-{
-    return c.name(QColor::HexRgb);
-}
+QString hex(const QColor &c) { return c.name(QColor::HexRgb); }
 
 QColor colour(const QHash<QString, QString> &fields, const QString &key)
 {
@@ -82,12 +76,14 @@ bool readRow(const QJsonObject &row, QHash<QString, QString> *fields)
     // A button without its own gradient ends is flat.
     for (const char *key : {"buttonTop", "buttonBottom"}) {
         const QColor c(row.value(QLatin1String(key)).toString());
-        fields->insert(QLatin1String(key), c.isValid() ? hex(c) : fields->value(QStringLiteral("button")));
+        fields->insert(QLatin1String(key),
+                       c.isValid() ? hex(c) : fields->value(QStringLiteral("button")));
     }
     const int radius = std::clamp(row.value(QLatin1String("radius")).toInt(), 0, 10);
     fields->insert(QStringLiteral("radius"), QString::number(radius));
     fields->insert(QStringLiteral("editRadius"), QString::number(std::min(radius, 3)));
-    fields->insert(QStringLiteral("chunkRadius"), QString::number(std::max(std::min(radius, 3) - 1, 0)));
+    fields->insert(QStringLiteral("chunkRadius"),
+                   QString::number(std::max(std::min(radius, 3) - 1, 0)));
     return true;
 }
 
@@ -103,7 +99,8 @@ void deriveShades(QHash<QString, QString> *f)
     const QColor white(255, 255, 255);
 
     f->insert(QStringLiteral("hover"), hex(mix(button, highlight, 0.25)));
-    f->insert(QStringLiteral("hoverTop"), hex(mix(colour(*f, QStringLiteral("buttonTop")), highlight, 0.25)));
+    f->insert(QStringLiteral("hoverTop"),
+              hex(mix(colour(*f, QStringLiteral("buttonTop")), highlight, 0.25)));
     f->insert(QStringLiteral("hoverBottom"),
               hex(mix(colour(*f, QStringLiteral("buttonBottom")), highlight, 0.25)));
     f->insert(QStringLiteral("pressed"), hex(mix(mix(button, black, 0.1), highlight, 0.35)));
@@ -118,12 +115,13 @@ void deriveShades(QHash<QString, QString> *f)
     f->insert(QStringLiteral("disabledText"), hex(disabledText));
     f->insert(QStringLiteral("disabledBaseText"),
               hex(mix(colour(*f, QStringLiteral("baseText")), base, 0.5)));
-    f->insert(QStringLiteral("accentTop"), hex(mix(colour(*f, QStringLiteral("accent")), white, 0.3)));
+    f->insert(QStringLiteral("accentTop"),
+              hex(mix(colour(*f, QStringLiteral("accent")), white, 0.3)));
     f->insert(QStringLiteral("groove"), hex(mix(base, border, 0.15)));
     // The arrow and check-mark pictures come in a dark and a light tone.
     auto tone = [f](const char *key) {
         return colour(*f, QLatin1String(key)).lightnessF() < 0.5 ? QStringLiteral("dark")
-                                                                : QStringLiteral("light");
+                                                                 : QStringLiteral("light");
     };
     f->insert(QStringLiteral("arrowTone"), tone("buttonText"));
     f->insert(QStringLiteral("checkTone"), tone("baseText"));
@@ -131,8 +129,7 @@ void deriveShades(QHash<QString, QString> *f)
 
 } // namespace
 
-SkinEngine::SkinEngine()
-    : m_current(defaultSkin())
+SkinEngine::SkinEngine() : m_current(defaultSkin())
 {
     initSkinResources();
     m_template = readResource(TemplateFile);
@@ -152,10 +149,7 @@ SkinEngine::SkinEngine()
     }
 }
 
-QStringList SkinEngine::names() const
-{
-    return m_names;
-}
+QStringList SkinEngine::names() const { return m_names; }
 
 const SkinEngine::Fields *SkinEngine::find(const QString &name) const
 {

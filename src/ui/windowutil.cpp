@@ -4,9 +4,9 @@
 
 #include <QEvent>
 #include <QFile>
-#include <QMouseEvent>
 #include <QFontDatabase>
 #include <QGuiApplication>
+#include <QMouseEvent>
 #include <QScreen>
 #include <QWidget>
 #include <QWindow>
@@ -151,8 +151,8 @@ void loadLayoutFonts()
     }
     // Where the files are missing, let the families fall back to a sans font
     // of similar width rather than whatever fontconfig picks first.
-    QFont::insertSubstitutions(QStringLiteral("Tahoma"),
-                               {QStringLiteral("DejaVu Sans Condensed"), QStringLiteral("DejaVu Sans")});
+    QFont::insertSubstitutions(QStringLiteral("Tahoma"), {QStringLiteral("DejaVu Sans Condensed"),
+                                                          QStringLiteral("DejaVu Sans")});
     QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"),
                                {QStringLiteral("Tahoma"), QStringLiteral("DejaVu Sans Condensed")});
 }

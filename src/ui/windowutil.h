@@ -16,7 +16,11 @@ namespace vidmo {
 class SkinButton;
 
 // Title-bar buttons a window offers.
-enum class TitleButtons { TitleOnly, Close, CloseMinimize };
+enum class TitleButtons {
+    TitleOnly,
+    Close,
+    CloseMinimize
+};
 
 // Makes a top-level window of a fixed client size with the given title-bar
 // buttons. `sizeable` windows keep the size only as their initial one.

@@ -166,10 +166,11 @@ QVariant QtWebView::access(const char *body, const QJsonArray &args, double *doc
     if (!m_page)
         throw PageAccessError(QStringLiteral("The view holds no document"));
 
-    const QString script = QString::fromUtf8(kAccessScript)
-                               .arg(QString::fromUtf8(body),
-                                    QString::fromUtf8(QJsonDocument(args).toJson(QJsonDocument::Compact)),
-                                    QString::number(m_clickedDocument, 'g', 17));
+    const QString script =
+        QString::fromUtf8(kAccessScript)
+            .arg(QString::fromUtf8(body),
+                 QString::fromUtf8(QJsonDocument(args).toJson(QJsonDocument::Compact)),
+                 QString::number(m_clickedDocument, 'g', 17));
 
     struct Answer
     {
@@ -208,7 +209,8 @@ QVariant QtWebView::access(const char *body, const QJsonArray &args, double *doc
     // A script that was still running when the clicked page went returns nothing.
     const bool gone = m_clickedDocument != 0 && !result.contains(QStringLiteral("ok"));
     if (gone || result.value(QStringLiteral("replaced")).toBool())
-        throw PageReplacedError(QStringLiteral("The page was replaced by the one its form sent for"));
+        throw PageReplacedError(
+            QStringLiteral("The page was replaced by the one its form sent for"));
     if (!result.value(QStringLiteral("ok")).toBool()) {
         const QString error = result.value(QStringLiteral("error")).toString();
         throw PageAccessError(error.isEmpty() ? QStringLiteral("The page has no document") : error);
@@ -218,10 +220,7 @@ QVariant QtWebView::access(const char *body, const QJsonArray &args, double *doc
     return result.value(QStringLiteral("value"));
 }
 
-int QtWebView::formCount()
-{
-    return access("return formsOf.call(document).length;", {}).toInt();
-}
+int QtWebView::formCount() { return access("return formsOf.call(document).length;", {}).toInt(); }
 
 int QtWebView::formLength(int form)
 {
@@ -245,7 +244,8 @@ int QtWebView::elementsLength(int form)
 
 QString QtWebView::elementType(int form, int element)
 {
-    return access("return text(element(args[0], args[1]).type, 'type');", {form, element}).toString();
+    return access("return text(element(args[0], args[1]).type, 'type');", {form, element})
+        .toString();
 }
 
 void QtWebView::clickElement(int form, int element)
@@ -273,9 +273,6 @@ void QtWebView::releaseClickedDocument()
         m_clickedDocument = 0;
 }
 
-IWebView *QtWebViewFactory::create(QWidget *parent)
-{
-    return new QtWebView(parent);
-}
+IWebView *QtWebViewFactory::create(QWidget *parent) { return new QtWebView(parent); }
 
 } // namespace vidmo

@@ -36,7 +36,8 @@ bool SetWebFormField(IWebView &browser, const QString &fieldName, const QString 
 
 TBrowser2Form::TBrowser2Form(AppContext &ctx) : SecondaryWindow(ctx)
 {
-    setupWindow(this, QStringLiteral("Browser2Form"), ClientWidth, ClientHeight, TitleButtons::Close);
+    setupWindow(this, QStringLiteral("Browser2Form"), ClientWidth, ClientHeight,
+                TitleButtons::Close);
     setFont(layoutFont(QStringLiteral("Tahoma"), 8));
 
     SeeTVWebBrowser = m_ctx.services.webViews->create(this);
@@ -69,7 +70,8 @@ TBrowser2Form::TBrowser2Form(AppContext &ctx) : SecondaryWindow(ctx)
     sEdit2->setGeometry(220, 6, 121, 21);
     sEdit2->setEchoMode(QLineEdit::Password);
 
-    sBitBtn1 = new SkinButton(QStringLiteral("sBitBtn1"), QStringLiteral("Авторизироваться"), sPanel1);
+    sBitBtn1 = new SkinButton(QStringLiteral("sBitBtn1"), QStringLiteral("Авторизироваться"),
+                              sPanel1);
     sBitBtn1->setGeometry(360, 5, 110, 25);
 
     onLeftPress(sEdit1, [this] { sEdit1Click(); });
@@ -127,9 +129,6 @@ void TBrowser2Form::FormShow()
     m_ctx.windows.Form1->Chromium1->load(m_ctx.server(QStringLiteral("/title/2.3.html")));
 }
 
-void TBrowser2Form::FormClose()
-{
-    SeeTVWebBrowser->navigate(QStringLiteral("about:blank"));
-}
+void TBrowser2Form::FormClose() { SeeTVWebBrowser->navigate(QStringLiteral("about:blank")); }
 
 } // namespace vidmo

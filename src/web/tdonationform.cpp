@@ -14,12 +14,14 @@ const char *const TDonationForm::SmsPageAddress = "http://sms-payment.example/vi
 
 TDonationForm::TDonationForm(AppContext &ctx) : SecondaryWindow(ctx)
 {
-    setupWindow(this, QStringLiteral("DonationForm"), ClientWidth, ClientHeight, TitleButtons::Close);
+    setupWindow(this, QStringLiteral("DonationForm"), ClientWidth, ClientHeight,
+                TitleButtons::Close);
     setFont(layoutFont(QStringLiteral("Tahoma"), 8));
 
-    sLabel1 = new QLabel(QStringLiteral("Если вам понравилась программа и вы хотите помочь дальнейшему "
-                                        "развитию, то вы можете перечислить любую сумму на кошельки:"),
-                         this);
+    sLabel1 = new QLabel(
+        QStringLiteral("Если вам понравилась программа и вы хотите помочь дальнейшему "
+                       "развитию, то вы можете перечислить любую сумму на кошельки:"),
+        this);
     sLabel1->setObjectName(QStringLiteral("sLabel1"));
     sLabel1->setGeometry(10, 10, 309, 39);
     sLabel1->setWordWrap(true);

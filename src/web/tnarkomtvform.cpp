@@ -3,9 +3,12 @@
 namespace vidmo {
 
 TNarkomTVForm::TNarkomTVForm(AppContext &ctx)
-    : OutsideSiteWindow(ctx, {"NarkomTVForm", {ClientWidth, ClientHeight}, TitleButtons::Close, true,
-                              {-15, -165, 760, 890}, "/title/2.4.html"})
-{
-}
+    : OutsideSiteWindow(ctx, {"NarkomTVForm",
+                              {ClientWidth, ClientHeight},
+                              TitleButtons::Close,
+                              true,
+                              {-15, -165, 760, 890},
+                              "/title/2.4.html"})
+{}
 
 } // namespace vidmo

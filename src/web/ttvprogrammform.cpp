@@ -6,7 +6,8 @@ namespace vidmo {
 
 TTVprogrammForm::TTVprogrammForm(AppContext &ctx) : SecondaryWindow(ctx)
 {
-    setupWindow(this, QStringLiteral("TVprogrammForm"), ClientWidth, ClientHeight, TitleButtons::Close);
+    setupWindow(this, QStringLiteral("TVprogrammForm"), ClientWidth, ClientHeight,
+                TitleButtons::Close);
     setFont(layoutFont(QStringLiteral("Tahoma"), 8));
 
     WebBrowser1 = m_ctx.services.webViews->create(this);

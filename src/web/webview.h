@@ -52,13 +52,13 @@ public:
     // After clickElement, and until control returns to the event loop, every
     // access must find the document that was clicked: if it has gone, the
     // access throws PageReplacedError instead of reading the new page.
-    virtual int formCount() = 0;                                  // forms.Length
-    virtual int formLength(int form) = 0;                         // forms[i].Length
-    virtual QString itemName(int form, int item) = 0;             // forms[i].Item(j).Name
+    virtual int formCount() = 0;                      // forms.Length
+    virtual int formLength(int form) = 0;             // forms[i].Length
+    virtual QString itemName(int form, int item) = 0; // forms[i].Item(j).Name
     virtual void setItemValue(int form, int item, const QString &value) = 0; // .Value = v
-    virtual int elementsLength(int form) = 0;                     // forms[i].elements.Length
-    virtual QString elementType(int form, int element) = 0;       // elements.item(j).type
-    virtual void clickElement(int form, int element) = 0;         // elements.item(j).click()
+    virtual int elementsLength(int form) = 0;               // forms[i].elements.Length
+    virtual QString elementType(int form, int element) = 0; // elements.item(j).type
+    virtual void clickElement(int form, int element) = 0;   // elements.item(j).click()
 };
 
 class IWebViewFactory

@@ -25,8 +25,7 @@ std::optional<EncoderCommand> findEncoder(const QString &commandLine)
     return EncoderCommand{program, args};
 }
 
-std::unique_ptr<EncoderProcess> EncoderProcess::start(HENCODE handle,
-                                                      const EncoderCommand &command)
+std::unique_ptr<EncoderProcess> EncoderProcess::start(HENCODE handle, const EncoderCommand &command)
 {
     auto process = std::make_unique<QProcess>();
     process->setStandardOutputFile(QProcess::nullDevice());
@@ -74,12 +73,10 @@ void FinishingEncoders::retire(std::unique_ptr<EncoderProcess> enc)
     QProcess *process = enc->process.get();
     if (process->state() != QProcess::NotRunning) {
         process->closeWriteChannel();
-        QObject::connect(process, &QProcess::finished, enc.get(), [this] {
-            QTimer::singleShot(0, &m_context, [this] { reap(); });
-        });
-        QObject::connect(process, &QProcess::errorOccurred, enc.get(), [this] {
-            QTimer::singleShot(0, &m_context, [this] { reap(); });
-        });
+        QObject::connect(process, &QProcess::finished, enc.get(),
+                         [this] { QTimer::singleShot(0, &m_context, [this] { reap(); }); });
+        QObject::connect(process, &QProcess::errorOccurred, enc.get(),
+                         [this] { QTimer::singleShot(0, &m_context, [this] { reap(); }); });
     }
     m_encoders.push_back(std::move(enc));
     reap();
@@ -87,11 +84,10 @@ void FinishingEncoders::retire(std::unique_ptr<EncoderProcess> enc)
 
 void FinishingEncoders::reap()
 {
-    m_encoders.erase(std::remove_if(m_encoders.begin(), m_encoders.end(),
-                                    [](const auto &e) {
-                                        return e->process->state() == QProcess::NotRunning;
-                                    }),
-                     m_encoders.end());
+    m_encoders.erase(
+        std::remove_if(m_encoders.begin(), m_encoders.end(),
+                       [](const auto &e) { return e->process->state() == QProcess::NotRunning; }),
+        m_encoders.end());
 }
 
 void FinishingEncoders::finishAll(int ms)

@@ -96,10 +96,10 @@ HPLUGIN GstAudioEngine::BASS_PluginLoad(const QString &file, std::uint32_t)
     if (d->wmaPlugin)
         return d->wmaPlugin;
     const bool asf = gst::haveFactory("asfdemux")
-        || gst::canHandle(GST_ELEMENT_FACTORY_TYPE_DEMUXER, "video/x-ms-asf");
-    const bool wma =
-        gst::canHandle(GST_ELEMENT_FACTORY_TYPE_DECODER | GST_ELEMENT_FACTORY_TYPE_MEDIA_AUDIO,
-                       "audio/x-wma, wmaversion=(int)2");
+                     || gst::canHandle(GST_ELEMENT_FACTORY_TYPE_DEMUXER, "video/x-ms-asf");
+    const bool wma = gst::canHandle(GST_ELEMENT_FACTORY_TYPE_DECODER
+                                        | GST_ELEMENT_FACTORY_TYPE_MEDIA_AUDIO,
+                                    "audio/x-wma, wmaversion=(int)2");
     if (asf && wma)
         d->wmaPlugin = d->newHandle();
     return d->wmaPlugin;
@@ -114,7 +114,7 @@ bool GstAudioEngine::BASS_SetConfig(std::uint32_t option, std::uint32_t value)
 }
 
 HSTREAM GstAudioEngine::BASS_StreamCreateURL(const QByteArray &url, std::uint32_t, std::uint32_t,
-                                            void *, void *)
+                                             void *, void *)
 {
     if (!d->initialised)
         return 0;
@@ -123,9 +123,9 @@ HSTREAM GstAudioEngine::BASS_StreamCreateURL(const QByteArray &url, std::uint32_
     const QUrl address(text, QUrl::TolerantMode);
     if (!address.isValid() || address.scheme().isEmpty())
         return 0;
-    if (gst::isHttp(address) ? address.host().isEmpty()
-                             : !gst_uri_protocol_is_supported(
-                                   GST_URI_SRC, address.scheme().toUtf8().constData()))
+    if (gst::isHttp(address)
+            ? address.host().isEmpty()
+            : !gst_uri_protocol_is_supported(GST_URI_SRC, address.scheme().toUtf8().constData()))
         return 0;
     const HSTREAM h = d->newHandle();
     if (h == 0)
@@ -146,10 +146,7 @@ bool GstAudioEngine::BASS_ChannelPlay(std::uint32_t handle, bool)
     return true;
 }
 
-bool GstAudioEngine::BASS_StreamFree(HSTREAM handle)
-{
-    return d->streams.erase(handle) > 0;
-}
+bool GstAudioEngine::BASS_StreamFree(HSTREAM handle) { return d->streams.erase(handle) > 0; }
 
 bool GstAudioEngine::BASS_ChannelSetAttribute(std::uint32_t handle, std::uint32_t attrib,
                                               float value)
@@ -196,15 +193,9 @@ GstAudioEngine::StreamState GstAudioEngine::streamState(HSTREAM handle) const
     return s ? s->state() : StreamState::None;
 }
 
-int GstAudioEngine::streamCount() const
-{
-    return int(d->streams.size());
-}
+int GstAudioEngine::streamCount() const { return int(d->streams.size()); }
 
-int GstAudioEngine::pipelineCount()
-{
-    return gst::Pipeline::alive();
-}
+int GstAudioEngine::pipelineCount() { return gst::Pipeline::alive(); }
 
 int GstAudioEngine::finishingEncoderCount() const
 {

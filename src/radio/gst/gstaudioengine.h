@@ -48,12 +48,12 @@ public:
 
     // For tests and diagnostics.
     enum class StreamState {
-        None,       // no such stream
-        Resolving,  // fetching the address or a playlist
-        Opening,    // a pipeline is connecting, nothing decoded yet
-        Playing,    // sound has come through
-        Waiting,    // dropped; reconnecting after a pause
-        Failed,     // nothing it names would open; silent until freed
+        None,      // no such stream
+        Resolving, // fetching the address or a playlist
+        Opening,   // a pipeline is connecting, nothing decoded yet
+        Playing,   // sound has come through
+        Waiting,   // dropped; reconnecting after a pause
+        Failed,    // nothing it names would open; silent until freed
     };
     StreamState streamState(HSTREAM handle) const;
     // Streams held, pipelines alive (across streams), and encoders stopped

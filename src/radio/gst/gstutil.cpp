@@ -54,9 +54,9 @@ bool makeElements(std::initializer_list<std::pair<GstElement **, const char *>> 
 void preloadPlugins()
 {
     static const char *const names[] = {
-        "coreelements", "app", "playback", "typefindfunctions", "audioconvert",
-        "audioresample", "volume", "autodetect", "pulseaudio", "id3demux",
-        "icydemux", "audioparsers", "mpg123",
+        "coreelements",  "app",          "playback",   "typefindfunctions", "audioconvert",
+        "audioresample", "volume",       "autodetect", "pulseaudio",        "id3demux",
+        "icydemux",      "audioparsers", "mpg123",
     };
     for (const char *name : names)
         if (GstPlugin *plugin = gst_plugin_load_by_name(name))

@@ -37,10 +37,7 @@ void onSinkEos(GstAppSink *, gpointer data)
     (*static_cast<std::shared_ptr<PcmFeed> *>(data))->endOfStream();
 }
 
-void deleteFeedRef(gpointer data)
-{
-    delete static_cast<std::shared_ptr<PcmFeed> *>(data);
-}
+void deleteFeedRef(gpointer data) { delete static_cast<std::shared_ptr<PcmFeed> *>(data); }
 
 } // namespace
 

@@ -36,8 +36,8 @@ GstPadProbeReturn onBranchIdle(GstPad *teePad, GstPadProbeInfo *, gpointer data)
 GstPadProbeReturn onReconfigure(GstPad *, GstPadProbeInfo *info, gpointer)
 {
     return GST_EVENT_TYPE(GST_PAD_PROBE_INFO_EVENT(info)) == GST_EVENT_RECONFIGURE
-        ? GST_PAD_PROBE_DROP
-        : GST_PAD_PROBE_OK;
+               ? GST_PAD_PROBE_DROP
+               : GST_PAD_PROBE_OK;
 }
 
 GstPadProbeReturn onFirstBuffer(GstPad *, GstPadProbeInfo *, gpointer data)
@@ -91,10 +91,7 @@ GstPadProbeReturn onLeadBuffer(GstPad *, GstPadProbeInfo *info, gpointer data)
     return GST_PAD_PROBE_OK;
 }
 
-void deleteLeadCut(gpointer data)
-{
-    delete static_cast<LeadCut *>(data);
-}
+void deleteLeadCut(gpointer data) { delete static_cast<LeadCut *>(data); }
 
 void onPadAdded(GstElement *, GstPad *pad, gpointer data)
 {
@@ -114,10 +111,7 @@ void onPadAdded(GstElement *, GstPad *pad, gpointer data)
 
 } // namespace
 
-Pipeline::Pipeline()
-{
-    ++s_alive;
-}
+Pipeline::Pipeline() { ++s_alive; }
 
 std::unique_ptr<Pipeline> Pipeline::create(const QUrl &uri, bool silentOutput, bool fedByUs)
 {
@@ -265,8 +259,7 @@ bool Pipeline::attach(RecordingBranch &branch, const std::shared_ptr<PcmFeed> &f
         gst_pad_add_probe(branch.teePad.get(), GST_PAD_PROBE_TYPE_EVENT_UPSTREAM, onReconfigure,
                           nullptr, nullptr);
     GstRef<GstPad> queueSink(gst_element_get_static_pad(queue, "sink"));
-    if (!branch.teePad
-        || gst_pad_link(branch.teePad.get(), queueSink.get()) != GST_PAD_LINK_OK) {
+    if (!branch.teePad || gst_pad_link(branch.teePad.get(), queueSink.get()) != GST_PAD_LINK_OK) {
         detach(branch);
         return false;
     }

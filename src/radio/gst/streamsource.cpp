@@ -32,10 +32,7 @@ constexpr qsizetype kRecogniseBytes = 4096;
 constexpr int kEncoderStopTimeoutMs = 3000;
 constexpr int kStallTimeoutMs = int(NetworkAccess::kStreamStallTimeout.count());
 
-bool isNetworkScheme(const QString &scheme)
-{
-    return scheme != QLatin1String("file");
-}
+bool isNetworkScheme(const QString &scheme) { return scheme != QLatin1String("file"); }
 
 } // namespace
 
@@ -289,8 +286,8 @@ void StreamSource::probeData()
 {
     m_watchdog.start(kStallTimeoutMs);
     m_probeBody += m_reply->readAll();
-    const PlaylistFormat format =
-        sniffPlaylist(probeType(), m_reply->url(), m_probeBody.left(kSniffBytes));
+    const PlaylistFormat format = sniffPlaylist(probeType(), m_reply->url(),
+                                                m_probeBody.left(kSniffBytes));
     if (format == PlaylistFormat::None) {
         if (m_probeBody.size() >= kSniffBytes)
             playFromProbe();
@@ -303,12 +300,11 @@ void StreamSource::probeFinished()
 {
     const QNetworkReply::NetworkError error = m_reply->error();
     const QUrl url = m_reply->url();
-    const bool noHttpAnswer =
-        m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isNull()
-        && m_probeBody.isEmpty();
+    const bool noHttpAnswer = m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isNull()
+                              && m_probeBody.isEmpty();
     const bool unreadable = error == QNetworkReply::ProtocolFailure
-        || error == QNetworkReply::RemoteHostClosedError
-        || error == QNetworkReply::UnknownNetworkError;
+                            || error == QNetworkReply::RemoteHostClosedError
+                            || error == QNetworkReply::UnknownNetworkError;
     if (noHttpAnswer && unreadable) {
         // Qt reads HTTP only: it drops a Shoutcast server's "ICY 200 OK"
         // as a closed or broken answer. GStreamer's HTTP source
