@@ -26,6 +26,7 @@ using vidmo::test::AudioCapture;
 using vidmo::test::StreamServer;
 using State = GstAudioEngine::StreamState;
 using Route = StreamServer::Route;
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -208,10 +209,11 @@ void tst_audioengine::pluginLoadNeedsAsfAndWma_data()
 {
     QTest::addColumn<QStringList>("plugins");
     QTest::addColumn<bool>("loads");
-    QTest::newRow("asf demuxer and libav") << QStringList{"libgstasf.so", "libgstlibav.so"} << true;
-    QTest::newRow("asf demuxer only") << QStringList{"libgstasf.so"} << false;
-    QTest::newRow("libav only") << QStringList{"libgstlibav.so"} << false;
-    QTest::newRow("neither") << QStringList{"libgstcoreelements.so"} << false;
+    QTest::newRow("asf demuxer and libav")
+        << QStringList{u"libgstasf.so"_s, u"libgstlibav.so"_s} << true;
+    QTest::newRow("asf demuxer only") << QStringList{u"libgstasf.so"_s} << false;
+    QTest::newRow("libav only") << QStringList{u"libgstlibav.so"_s} << false;
+    QTest::newRow("neither") << QStringList{u"libgstcoreelements.so"_s} << false;
 }
 
 void tst_audioengine::pluginLoadNeedsAsfAndWma()
@@ -219,7 +221,7 @@ void tst_audioengine::pluginLoadNeedsAsfAndWma()
     QFETCH(QStringList, plugins);
     QFETCH(bool, loads);
     QProcess pkg;
-    pkg.start(QStringLiteral("pkg-config"), {"--variable=pluginsdir", "gstreamer-1.0"});
+    pkg.start(QStringLiteral("pkg-config"), {u"--variable=pluginsdir"_s, u"gstreamer-1.0"_s});
     QVERIFY(pkg.waitForFinished(10000));
     const QString pluginsDir = QString::fromLocal8Bit(pkg.readAllStandardOutput()).trimmed();
     QVERIFY2(QFileInfo::exists(pluginsDir), qPrintable(pluginsDir));
@@ -227,7 +229,7 @@ void tst_audioengine::pluginLoadNeedsAsfAndWma()
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     for (const QString &p : plugins)
-        QVERIFY2(QFile::link(pluginsDir + '/' + p, dir.filePath(p)), qPrintable(p));
+        QVERIFY2(QFile::link(pluginsDir + u'/' + p, dir.filePath(p)), qPrintable(p));
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("VIDMO_PLUGIN_PROBE"), QStringLiteral("1"));
     env.insert(QStringLiteral("GST_PLUGIN_SYSTEM_PATH_1_0"), dir.path());
@@ -269,7 +271,8 @@ void tst_audioengine::staleHandles()
     const HSTREAM second = startStation(*m_engine, m_server->url("/stall"));
     QVERIFY2(second > first, "a handle is never reused");
 
-    const QString copy = QStringLiteral("tee ") + vidmo::quoteCommandArgument(m_workDir.filePath("x"));
+    const QString copy = QStringLiteral("tee ")
+                         + vidmo::quoteCommandArgument(m_workDir.filePath(u"x"_s));
     for (const std::uint32_t h : {0u, first, second + 1000u}) {
         QVERIFY(!m_engine->BASS_ChannelPlay(h, false));
         QVERIFY(!m_engine->BASS_ChannelSetAttribute(h, vidmo::bass::ATTRIB_VOL, 0.5f));

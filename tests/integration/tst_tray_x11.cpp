@@ -15,6 +15,7 @@
 
 using namespace vidmo;
 using vidmo::test::TestProgram;
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -84,8 +85,8 @@ void TestTray::initTestCase()
         QVERIFY2(!QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty(), tool);
     }
     m_trayer.start(QStringLiteral("trayer"),
-                   {"--edge", "top", "--align", "right", "--widthtype", "pixel", "--width", "120",
-                    "--height", "32"});
+                   {u"--edge"_s, u"top"_s, u"--align"_s, u"right"_s, u"--widthtype"_s, u"pixel"_s,
+                    u"--width"_s, u"120"_s, u"--height"_s, u"32"_s});
     QVERIFY(m_trayer.waitForStarted());
     QTRY_VERIFY_WITH_TIMEOUT(QSystemTrayIcon::isSystemTrayAvailable(), 15000);
 }
@@ -153,8 +154,8 @@ void TestTray::minimise()
 
     const QPoint centre = m->TrayIcon1->geometry().center();
     QProcess::execute(QStringLiteral("xdotool"),
-                      {"mousemove", QString::number(centre.x()), QString::number(centre.y()),
-                       "click", "--repeat", "2", "--delay", "80", "1"});
+                      {u"mousemove"_s, QString::number(centre.x()), QString::number(centre.y()),
+                       u"click"_s, u"--repeat"_s, u"2"_s, u"--delay"_s, u"80"_s, u"1"_s});
     QTRY_VERIFY(!m->isHidden());
     QVERIFY(!m->isMinimized());
     QTRY_VERIFY(mappedOnScreen(m));

@@ -26,6 +26,7 @@
 using namespace vidmo;
 using vidmo::test::LoopbackHttpServer;
 using vidmo::test::TestProgram;
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -99,11 +100,15 @@ struct Program
         program.stop(); // before the client it uses
     }
 
-    QString installer() const { return program.programDir() + "InstalVidmoPlayer.exe"; }
-    QString message(const char *key) { return program.ctx().lang("Message", key); }
+    QString installer() const { return program.programDir() + u"InstalVidmoPlayer.exe"_s; }
+    QString message(const char *key)
+    {
+        return program.ctx().lang(u"Message"_s, QString::fromUtf8(key));
+    }
     QStringList installerFiles() const
     {
-        return QDir(program.programDir()).entryList({"Instal*"}, QDir::AllEntries | QDir::Hidden);
+        return QDir(program.programDir())
+            .entryList({u"Instal*"_s}, QDir::AllEntries | QDir::Hidden);
     }
 
     NetworkHttpClient client;
@@ -162,9 +167,9 @@ void TestUpdate::check()
 
     LoopbackHttpServer server;
     QVERIFY(server.isListening());
-    if (route == "ok")
+    if (route == u"ok"_s)
         server.serve(VersionPath, "2.5\r\n");
-    Program p(route == "none" ? closedServer() : server.url(""));
+    Program p(route == u"none"_s ? closedServer() : server.url(""));
 
     p.s->sButton4->click();
 
@@ -176,7 +181,7 @@ void TestUpdate::check()
     QVERIFY(p.s->sButton4->isEnabled());
     QVERIFY(p.s->sBitBtn13->isEnabled());
     QCOMPARE(p.mainClosed->count(), 0);
-    if (route != "none") {
+    if (route != u"none"_s) {
         QCOMPARE(server.requests().size(), 1);
         QCOMPARE(server.requests()[0].path, VersionPath);
     }
@@ -198,11 +203,11 @@ void TestUpdate::download()
 
     LoopbackHttpServer server;
     QVERIFY(server.isListening());
-    if (route == "ok")
+    if (route == u"ok"_s)
         server.serve(InstallerPath, bytes);
-    else if (route == "dropped")
+    else if (route == u"dropped"_s)
         server.serveDropped(InstallerPath, bytes);
-    Program p(route == "none" ? closedServer() : server.url(""));
+    Program p(route == u"none"_s ? closedServer() : server.url(""));
     // An installer of an earlier run: replaced only by a complete one.
     writeFile(p.installer(), "earlier installer");
 
@@ -211,8 +216,8 @@ void TestUpdate::download()
     QCOMPARE(p.s->sProgressBar1->value(), 0);
     QVERIFY(p.s->sButton4->isEnabled());
     QVERIFY(p.s->sBitBtn13->isEnabled());
-    QCOMPARE(p.installerFiles(), QStringList{"InstalVidmoPlayer.exe"});
-    if (route == "ok") {
+    QCOMPARE(p.installerFiles(), QStringList{u"InstalVidmoPlayer.exe"_s});
+    if (route == u"ok"_s) {
         QVERIFY(readFile(p.installer()) == bytes);
         QCOMPARE(p.program.shell.opened, QStringList{p.installer()});
         QCOMPARE(p.mainClosed->count(), 1);
@@ -261,14 +266,15 @@ void TestUpdate::cannotCreateInstaller()
 
     const QStringList shown = p.program.messageBox.shown;
     QCOMPARE(shown.size(), 1);
-    const QString prefix = "Cannot create file \"" + p.installer() + "\". ";
+    const QString prefix = u"Cannot create file \""_s + p.installer() + u"\". "_s;
     QVERIFY2(shown[0].startsWith(prefix) && shown[0].size() > prefix.size(), qPrintable(shown[0]));
     if (readOnlyDirectory)
-        QVERIFY2(shown[0].endsWith("Permission denied"), qPrintable(shown[0]));
+        QVERIFY2(shown[0].endsWith(u"Permission denied"_s), qPrintable(shown[0]));
     QVERIFY(p.program.shell.opened.isEmpty());
     QCOMPARE(p.mainClosed->count(), 0);
     QVERIFY(p.s->sBitBtn13->isEnabled());
-    QCOMPARE(p.installerFiles(), readOnlyDirectory ? QStringList() : QStringList{"InstalVidmoPlayer.exe"});
+    QCOMPARE(p.installerFiles(),
+             readOnlyDirectory ? QStringList() : QStringList{u"InstalVidmoPlayer.exe"_s});
 }
 
 void TestUpdate::buttonsBusyAndWindowOnlyHides()

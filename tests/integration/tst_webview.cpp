@@ -19,6 +19,7 @@
 using vidmo::PageAccessError;
 using vidmo::QtWebView;
 using vidmo::QtWebViewFactory;
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -177,20 +178,26 @@ void tst_webview::addressToUrl_data()
     QTest::addColumn<QString>("address");
     QTest::addColumn<QUrl>("url");
 
-    QTest::newRow("blank and plus") << "/opt/vp/channel/radio-program/the childern world+.htm"
-                                    << QUrl::fromLocalFile("/opt/vp/channel/radio-program/the childern world+.htm");
-    QTest::newRow("trailing blank") << "/opt/vp/channel/radio-program/europa+.htm "
-                                    << QUrl::fromLocalFile("/opt/vp/channel/radio-program/europa+.htm");
-    QTest::newRow("trailing dot of a directory") << "/opt/vp/channel/Films./x.htm"
-                                                 << QUrl::fromLocalFile("/opt/vp/channel/Films/x.htm");
-    QTest::newRow("blanks and dots mixed") << "/opt/vp/a. . /b.htm.. "
-                                           << QUrl::fromLocalFile("/opt/vp/a/b.htm");
-    QTest::newRow("leading blank stays") << "/opt/vp/ a.htm" << QUrl::fromLocalFile("/opt/vp/ a.htm");
-    QTest::newRow("dot directories stay") << "/opt/vp/./x/../y.htm" << QUrl::fromLocalFile("/opt/vp/./x/../y.htm");
-    QTest::newRow("web address as is") << "http://host.example/title/2.4.html "
-                                       << QUrl("http://host.example/title/2.4.html ", QUrl::TolerantMode);
-    QTest::newRow("query kept") << "https://host.example/p?a=1.&b=2" << QUrl("https://host.example/p?a=1.&b=2");
-    QTest::newRow("about:blank") << "about:blank" << QUrl("about:blank");
+    QTest::newRow("blank and plus")
+        << "/opt/vp/channel/radio-program/the childern world+.htm"
+        << QUrl::fromLocalFile(u"/opt/vp/channel/radio-program/the childern world+.htm"_s);
+    QTest::newRow("trailing blank")
+        << "/opt/vp/channel/radio-program/europa+.htm "
+        << QUrl::fromLocalFile(u"/opt/vp/channel/radio-program/europa+.htm"_s);
+    QTest::newRow("trailing dot of a directory")
+        << "/opt/vp/channel/Films./x.htm" << QUrl::fromLocalFile(u"/opt/vp/channel/Films/x.htm"_s);
+    QTest::newRow("blanks and dots mixed")
+        << "/opt/vp/a. . /b.htm.. " << QUrl::fromLocalFile(u"/opt/vp/a/b.htm"_s);
+    QTest::newRow("leading blank stays")
+        << "/opt/vp/ a.htm" << QUrl::fromLocalFile(u"/opt/vp/ a.htm"_s);
+    QTest::newRow("dot directories stay")
+        << "/opt/vp/./x/../y.htm" << QUrl::fromLocalFile(u"/opt/vp/./x/../y.htm"_s);
+    QTest::newRow("web address as is")
+        << "http://host.example/title/2.4.html "
+        << QUrl(u"http://host.example/title/2.4.html "_s, QUrl::TolerantMode);
+    QTest::newRow("query kept") << "https://host.example/p?a=1.&b=2"
+                                << QUrl(u"https://host.example/p?a=1.&b=2"_s);
+    QTest::newRow("about:blank") << "about:blank" << QUrl(u"about:blank"_s);
 }
 
 void tst_webview::addressToUrl()
@@ -204,9 +211,9 @@ void tst_webview::loadsLocalPage_data()
 {
     QTest::addColumn<QString>("address");
 
-    QTest::newRow("as shipped") << page("radio-program/europa+.htm");
-    QTest::newRow("trailing blank") << page("radio-program/europa+.htm ");
-    QTest::newRow("trailing dot of a directory") << page("radio-program./europa+.htm");
+    QTest::newRow("as shipped") << page(u"radio-program/europa+.htm"_s);
+    QTest::newRow("trailing blank") << page(u"radio-program/europa+.htm "_s);
+    QTest::newRow("trailing dot of a directory") << page(u"radio-program./europa+.htm"_s);
 }
 
 void tst_webview::loadsLocalPage()
@@ -214,12 +221,13 @@ void tst_webview::loadsLocalPage()
     QFETCH(QString, address);
     Shown shown;
     QVERIFY(shown.open(address));
-    QCOMPARE(shown.view->url(), QUrl::fromLocalFile(page("radio-program/europa+.htm")));
+    QCOMPARE(shown.view->url(), QUrl::fromLocalFile(page(u"radio-program/europa+.htm"_s)));
     QCOMPARE(shown.view->title(), QStringLiteral("Europa Plus"));
     QCOMPARE(shown.view->requestedAddress(), address);
 
     QVariant station;
-    QVERIFY(evaluate(shown.view->page(), "document.getElementById('station').textContent", &station));
+    QVERIFY(evaluate(shown.view->page(), u"document.getElementById('station').textContent"_s,
+                     &station));
     QCOMPARE(station.toString(), QStringLiteral("Европа+"));
     // A page without forms: nothing to fill, and form 0 does not exist.
     QCOMPARE(shown.view->formCount(), 0);
@@ -231,9 +239,10 @@ void tst_webview::localPageReachesRemote()
     LoopbackServer server;
     QVERIFY(server.listen());
     Shown shown;
-    QVERIFY(shown.open(page("ort.htm")));
+    QVERIFY(shown.open(page(u"ort.htm"_s)));
     QVariant ignored;
-    const QString script = QStringLiteral("fetch('%1', {mode: 'no-cors'}); true").arg(server.url("/player"));
+    const QString script =
+        QStringLiteral("fetch('%1', {mode: 'no-cors'}); true").arg(server.url(u"/player"_s));
     QVERIFY(evaluate(shown.view->page(), script, &ignored));
     QTRY_VERIFY_WITH_TIMEOUT(server.find("GET"), 10000);
     QCOMPARE(server.find("GET")->path, QByteArray("/player"));
@@ -247,26 +256,26 @@ void tst_webview::hiddenViewDefersLoad()
     QSignalSpy started(view, &QWebEngineView::loadStarted);
     QSignalSpy finished(view, &QWebEngineView::loadFinished);
 
-    view->load(page("radio-program/europa+.htm"));
-    view->load(page("ort.htm"));
+    view->load(page(u"radio-program/europa+.htm"_s));
+    view->load(page(u"ort.htm"_s));
     QCoreApplication::processEvents();
     QVERIFY(view->hasPendingLoad());
-    QCOMPARE(view->requestedAddress(), page("ort.htm"));
+    QCOMPARE(view->requestedAddress(), page(u"ort.htm"_s));
     QVERIFY(view->loadedAddress().isEmpty());
     QVERIFY(!view->hasPage());
     QVERIFY(view->findChildren<QWebEnginePage *>().isEmpty());
     QCOMPARE(started.count(), 0);
     // about:blank for a view that never had a page drops what waited.
-    view->load("about:blank");
+    view->load(u"about:blank"_s);
     QVERIFY(!view->hasPendingLoad());
-    view->load(page("ort.htm"));
+    view->load(page(u"ort.htm"_s));
 
     window.show();
     QVERIFY(finished.wait(15000));
-    QCOMPARE(view->url(), QUrl::fromLocalFile(page("ort.htm")));
+    QCOMPARE(view->url(), QUrl::fromLocalFile(page(u"ort.htm"_s)));
     QCOMPARE(view->title(), QStringLiteral("ORT"));
     QCOMPARE(started.count(), 1);
-    QCOMPARE(view->loadedAddress(), page("ort.htm"));
+    QCOMPARE(view->loadedAddress(), page(u"ort.htm"_s));
     QVERIFY(!view->hasPendingLoad());
 }
 
@@ -274,16 +283,16 @@ void tst_webview::hiddenViewEndsLivePageAtOnce()
 {
     Shown shown;
     QtWebView *view = shown.view;
-    QVERIFY(shown.open(page("ort.htm")));
+    QVERIFY(shown.open(page(u"ort.htm"_s)));
     shown.window.hide();
 
     // A new page for a hidden view: the old one ends now, the new one waits.
-    view->load(page("radio-program/europa+.htm"));
-    QTRY_COMPARE_WITH_TIMEOUT(view->url(), QUrl("about:blank"), 10000);
+    view->load(page(u"radio-program/europa+.htm"_s));
+    QTRY_COMPARE_WITH_TIMEOUT(view->url(), QUrl(u"about:blank"_s), 10000);
     QVERIFY(view->hasPendingLoad());
 
     // about:blank for it replaces what waited; showing then loads nothing.
-    view->load("about:blank");
+    view->load(u"about:blank"_s);
     QVERIFY(!view->hasPendingLoad());
     QSignalSpy started(view, &QWebEngineView::loadStarted);
     shown.window.show();
@@ -292,9 +301,9 @@ void tst_webview::hiddenViewEndsLivePageAtOnce()
 
     // Hidden again: the next page waits for the showing and then loads.
     shown.window.hide();
-    view->load(page("radio-program/europa+.htm"));
+    view->load(page(u"radio-program/europa+.htm"_s));
     QVERIFY(view->hasPendingLoad());
-    QCOMPARE(view->url(), QUrl("about:blank"));
+    QCOMPARE(view->url(), QUrl(u"about:blank"_s));
     shown.window.show();
     QTRY_COMPARE_WITH_TIMEOUT(view->title(), QStringLiteral("Europa Plus"), 10000);
 }
@@ -303,16 +312,16 @@ void tst_webview::blankEndsPlayback()
 {
     Shown shown;
     QtWebView *view = shown.view;
-    QVERIFY(shown.open(page("sound.htm")));
+    QVERIFY(shown.open(page(u"sound.htm"_s)));
     // Started without a click, and heard.
     QTRY_COMPARE_WITH_TIMEOUT(view->title(), QStringLiteral("playing"), 10000);
     QTRY_VERIFY_WITH_TIMEOUT(view->page()->recentlyAudible(), 10000);
 
-    view->load("about:blank");
-    QTRY_COMPARE_WITH_TIMEOUT(view->url(), QUrl("about:blank"), 10000);
+    view->load(u"about:blank"_s);
+    QTRY_COMPARE_WITH_TIMEOUT(view->url(), QUrl(u"about:blank"_s), 10000);
     QTRY_VERIFY_WITH_TIMEOUT(!view->page()->recentlyAudible(), 10000);
     QVariant player;
-    QVERIFY(evaluate(view->page(), "document.getElementById('player') === null", &player));
+    QVERIFY(evaluate(view->page(), u"document.getElementById('player') === null"_s, &player));
     QVERIFY(player.toBool());
 }
 
@@ -320,7 +329,7 @@ QtWebView *tst_webview::loginPage()
 {
     if (!m_login) {
         m_login = std::make_unique<Shown>();
-        if (!m_login->open(page("login.htm")))
+        if (!m_login->open(page(u"login.htm"_s)))
             m_login.reset();
     }
     return m_login ? m_login->view : nullptr;
@@ -368,9 +377,10 @@ void tst_webview::fillsAndSubmitsForm()
     QVERIFY(server.listen());
     Shown shown;
     QtWebView *view = shown.view;
-    QVERIFY(shown.open(page("login.htm")));
+    QVERIFY(shown.open(page(u"login.htm"_s)));
     QVariant ignored;
-    QVERIFY(evaluate(view->page(), QStringLiteral("document.forms[0].action = '%1'").arg(server.url("/login")),
+    QVERIFY(evaluate(view->page(),
+                     QStringLiteral("document.forms[0].action = '%1'").arg(server.url(u"/login"_s)),
                      &ignored));
 
     const QString login = QStringLiteral("Vid\"mo' \\ &a=b+c Ещё 中文");
@@ -381,7 +391,7 @@ void tst_webview::fillsAndSubmitsForm()
     view->setItemValue(1, 3, note);
 
     QVariant noteRead;
-    QVERIFY(evaluate(view->page(), "document.forms[1].elements[3].value", &noteRead));
+    QVERIFY(evaluate(view->page(), u"document.forms[1].elements[3].value"_s, &noteRead));
     QCOMPARE(noteRead.toString(), note);
 
     view->clickElement(0, 3);
@@ -390,9 +400,9 @@ void tst_webview::fillsAndSubmitsForm()
     QCOMPARE(post->path, QByteArray("/login"));
     const QHash<QString, QString> fields = formFields(post->body);
     QCOMPARE(fields.size(), 3);
-    QCOMPARE(fields.value("login"), login);
-    QCOMPARE(fields.value("pass"), pass);
-    QCOMPARE(fields.value("kind"), QStringLiteral("main"));
+    QCOMPARE(fields.value(u"login"_s), login);
+    QCOMPARE(fields.value(u"pass"_s), pass);
+    QCOMPARE(fields.value(u"kind"_s), QStringLiteral("main"));
     QTRY_COMPARE_WITH_TIMEOUT(view->title(), QStringLiteral("received"), 10000);
 }
 
@@ -402,9 +412,10 @@ void tst_webview::clickHoldsItsDocument()
     QVERIFY(server.listen());
     Shown shown;
     QtWebView *view = shown.view;
-    QVERIFY(shown.open(page("login.htm")));
+    QVERIFY(shown.open(page(u"login.htm"_s)));
     QVariant ignored;
-    QVERIFY(evaluate(view->page(), QStringLiteral("document.forms[0].action = '%1'").arg(server.url("/login")),
+    QVERIFY(evaluate(view->page(),
+                     QStringLiteral("document.forms[0].action = '%1'").arg(server.url(u"/login"_s)),
                      &ignored));
     view->clickElement(0, 3);
 
@@ -499,11 +510,12 @@ void tst_webview::accessTimesOut()
 {
     Shown shown;
     QtWebView *view = shown.view;
-    QVERIFY(shown.open(page("login.htm")));
+    QVERIFY(shown.open(page(u"login.htm"_s)));
     // Keep the page's thread busy for a while, after this script has answered.
     QVariant ignored;
     QVERIFY(evaluate(view->page(),
-                     "setTimeout(() => { const end = Date.now() + 1500; while (Date.now() < end); }, 0); true",
+                     u"setTimeout(() => { const end = Date.now() + 1500; "
+                     u"while (Date.now() < end); }, 0); true"_s,
                      &ignored));
     view->setAccessTimeout(100);
     QVERIFY_THROWS_EXCEPTION(PageAccessError, view->formCount());

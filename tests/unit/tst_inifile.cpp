@@ -14,6 +14,7 @@
 
 using vidmo::Failure;
 using vidmo::IniFile;
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -127,7 +128,7 @@ void tst_IniFile::readString_data()
     QTest::newRow("leading blanks not counted")
         << true << "[A]\nk=   " + x2047 + "y\n" << "A" << "k" << QString::fromLatin1(x2047);
     QTest::newRow("quotes after the cut")
-        << true << "[A]\nk=\"" + x2047 + "\"\n" << "A" << "k" << "\"" + QString(2046, u'x');
+        << true << "[A]\nk=\"" + x2047 + "\"\n" << "A" << "k" << u"\""_s + QString(2046, u'x');
     QTest::newRow("empty value") << true << QByteArray("[A]\nk=\n") << "A" << "k" << "";
     QTest::newRow("blank value") << true << QByteArray("[A]\nk=  \t\n") << "A" << "k" << "";
     QTest::newRow("duplicate key, first wins") << true << QByteArray("[A]\nk=1\nK=2\n") << "A" << "k" << "1";
@@ -163,11 +164,11 @@ void tst_IniFile::readFollowsFile()
 {
     const IniFile ini(file());
     QVERIFY(writeAll(file(), "[A]\nk=1\n"));
-    QCOMPARE(ini.readString("A", "k", "d"), QStringLiteral("1"));
+    QCOMPARE(ini.readString(u"A"_s, u"k"_s, u"d"_s), QStringLiteral("1"));
     QVERIFY(writeAll(file(), "[A]\nk=2\n"));
-    QCOMPARE(ini.readString("A", "k", "d"), QStringLiteral("2"));
+    QCOMPARE(ini.readString(u"A"_s, u"k"_s, u"d"_s), QStringLiteral("2"));
     QVERIFY(QFile::remove(file()));
-    QCOMPARE(ini.readString("A", "k", "d"), QStringLiteral("d"));
+    QCOMPARE(ini.readString(u"A"_s, u"k"_s, u"d"_s), QStringLiteral("d"));
 }
 
 void tst_IniFile::readBool_data()
@@ -213,7 +214,7 @@ void tst_IniFile::readBool()
     const IniFile ini(file());
     for (const bool def : {false, true}) {
         const bool want = expected < 0 ? def : expected == 1;
-        QCOMPARE(ini.readBool("a", "B", def), want);
+        QCOMPARE(ini.readBool(u"a"_s, u"B"_s, def), want);
     }
 }
 
@@ -229,55 +230,61 @@ void tst_IniFile::write_data()
 
     const QByteArray mixed("; top comment\n\n[A]\nx=1\n  junk line\n\n;c\n[B]\nk = old \nz=2\n\n");
     QTest::newRow("replace keeps other lines")
-        << true << mixed << "B" << "k" << QVariant("new")
+        << true << mixed << "B" << "k" << QVariant(u"new"_s)
         << QByteArray("; top comment\n\n[A]\nx=1\n  junk line\n\n;c\n[B]\nk =new\nz=2\n\n") << "new";
     QTest::newRow("replace matches case, keeps spelling")
-        << true << QByteArray("[Proxy]\r\n  UseIP\t= 1\r\n") << "proxy" << "useip" << QVariant("2")
+        << true << QByteArray("[Proxy]\r\n  UseIP\t= 1\r\n") << "proxy" << "useip"
+        << QVariant(u"2"_s)
         << QByteArray("[Proxy]\r\n  UseIP\t=2\r\n") << "2";
     QTest::newRow("replace first of duplicates")
-        << true << QByteArray("[A]\nk=1\n[a]\nk=2\n") << "A" << "K" << QVariant("3")
+        << true << QByteArray("[A]\nk=1\n[a]\nk=2\n") << "A" << "K" << QVariant(u"3"_s)
         << QByteArray("[A]\nk=3\n[a]\nk=2\n") << "3";
     QTest::newRow("replace last line without end")
-        << true << QByteArray("[A]\nk=1") << "A" << "k" << QVariant("22") << QByteArray("[A]\nk=22") << "22";
+        << true << QByteArray("[A]\nk=1") << "A" << "k" << QVariant(u"22"_s)
+        << QByteArray("[A]\nk=22") << "22";
     QTest::newRow("new key after last entry")
-        << true << QByteArray("[A]\nx=1\n;c\n\n[B]\ny=2\n") << "a" << "k" << QVariant("v")
+        << true << QByteArray("[A]\nx=1\n;c\n\n[B]\ny=2\n") << "a" << "k" << QVariant(u"v"_s)
         << QByteArray("[A]\nx=1\n;c\nk=v\n\n[B]\ny=2\n") << "v";
     QTest::newRow("new key in last section without end")
-        << true << QByteArray("[A]\nx=1") << "A" << "k" << QVariant("v") << QByteArray("[A]\nx=1\nk=v\n") << "v";
+        << true << QByteArray("[A]\nx=1") << "A" << "k" << QVariant(u"v"_s)
+        << QByteArray("[A]\nx=1\nk=v\n") << "v";
     QTest::newRow("new key in empty section")
-        << true << QByteArray("[A]\n\n[B]\n") << "A" << "k" << QVariant("v") << QByteArray("[A]\nk=v\n\n[B]\n") << "v";
+        << true << QByteArray("[A]\n\n[B]\n") << "A" << "k" << QVariant(u"v"_s)
+        << QByteArray("[A]\nk=v\n\n[B]\n") << "v";
     QTest::newRow("new section")
-        << true << QByteArray("[A]\nx=1\n") << "B" << "k" << QVariant("v")
+        << true << QByteArray("[A]\nx=1\n") << "B" << "k" << QVariant(u"v"_s)
         << QByteArray("[A]\nx=1\n\n[B]\nk=v\n") << "v";
     QTest::newRow("new section after blank line")
-        << true << QByteArray("[A]\nx=1\n\n") << "B" << "k" << QVariant("v")
+        << true << QByteArray("[A]\nx=1\n\n") << "B" << "k" << QVariant(u"v"_s)
         << QByteArray("[A]\nx=1\n\n[B]\nk=v\n") << "v";
     QTest::newRow("new section, last line without end")
-        << true << QByteArray("[A]\nx=1") << "B" << "k" << QVariant("v")
+        << true << QByteArray("[A]\nx=1") << "B" << "k" << QVariant(u"v"_s)
         << QByteArray("[A]\nx=1\n\n[B]\nk=v\n") << "v";
     QTest::newRow("new section, crlf")
-        << true << QByteArray("[A]\r\nx=1\r\n") << "B" << "k" << QVariant("v")
+        << true << QByteArray("[A]\r\nx=1\r\n") << "B" << "k" << QVariant(u"v"_s)
         << QByteArray("[A]\r\nx=1\r\n\r\n[B]\r\nk=v\r\n") << "v";
     QTest::newRow("new key, crlf")
-        << true << QByteArray("[A]\r\nx=1") << "A" << "k" << QVariant("v")
+        << true << QByteArray("[A]\r\nx=1") << "A" << "k" << QVariant(u"v"_s)
         << QByteArray("[A]\r\nx=1\r\nk=v\r\n") << "v";
-    QTest::newRow("empty file") << true << QByteArray() << "A" << "k" << QVariant("v")
+    QTest::newRow("empty file") << true << QByteArray() << "A" << "k" << QVariant(u"v"_s)
                                 << QByteArray("[A]\nk=v\n") << "v";
-    QTest::newRow("new file") << false << QByteArray() << "Skin" << "useSkin" << QVariant("Neutral (internal)")
-                              << QByteArray("[Skin]\nuseSkin=Neutral (internal)\n") << "Neutral (internal)";
+    QTest::newRow("new file")
+        << false << QByteArray() << "Skin" << "useSkin" << QVariant(u"Neutral (internal)"_s)
+        << QByteArray("[Skin]\nuseSkin=Neutral (internal)\n") << "Neutral (internal)";
     QTest::newRow("blanks and quotes unchanged")
-        << true << QByteArray("[A]\nk=1\n") << "A" << "k" << QVariant("  \"q\" 'r'  ")
+        << true << QByteArray("[A]\nk=1\n") << "A" << "k" << QVariant(u"  \"q\" 'r'  "_s)
         << QByteArray("[A]\nk=  \"q\" 'r'  \n") << "\"q\" 'r'";
     QTest::newRow("quoted value unchanged")
-        << true << QByteArray("[A]\nk=1\n") << "A" << "k" << QVariant("\"580\"")
+        << true << QByteArray("[A]\nk=1\n") << "A" << "k" << QVariant(u"\"580\""_s)
         << QByteArray("[A]\nk=\"580\"\n") << "580";
-    QTest::newRow("empty value") << true << QByteArray("[A]\nk=1\n") << "A" << "k" << QVariant("")
-                                 << QByteArray("[A]\nk=\n") << "";
+    QTest::newRow("empty value")
+        << true << QByteArray("[A]\nk=1\n") << "A" << "k" << QVariant(u""_s)
+        << QByteArray("[A]\nk=\n") << "";
     QTest::newRow("line break ends value")
-        << true << QByteArray("[A]\nk=1\n") << "A" << "k" << QVariant("a\r\n[B]\nk=2")
+        << true << QByteArray("[A]\nk=1\n") << "A" << "k" << QVariant(u"a\r\n[B]\nk=2"_s)
         << QByteArray("[A]\nk=a\n") << "a";
     QTest::newRow("cyrillic and chinese")
-        << true << QByteArray("[Язык]\nk=1\n") << "ЯЗЫК" << "k" << QVariant("Пароль 密码")
+        << true << QByteArray("[Язык]\nk=1\n") << "ЯЗЫК" << "k" << QVariant(u"Пароль 密码"_s)
         << QByteArray("[Язык]\nk=Пароль 密码\n") << "Пароль 密码";
     QTest::newRow("bool true") << true << QByteArray("[A]\nb=0\n") << "A" << "b" << QVariant(true)
                                << QByteArray("[A]\nb=1\n") << "1";
@@ -315,7 +322,7 @@ void tst_IniFile::writeKeepsPermissions()
     QVERIFY(writeAll(file(), "[A]\nk=1\n"));
     const auto perms = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup;
     QVERIFY(QFile::setPermissions(file(), perms));
-    IniFile(file()).writeString("A", "k", "2");
+    IniFile(file()).writeString(u"A"_s, u"k"_s, u"2"_s);
     QCOMPARE(readAll(file()), QByteArray("[A]\nk=2\n"));
     QCOMPARE(QFile::permissions(file()) & ~(QFileDevice::ReadUser | QFileDevice::WriteUser), perms);
 }
@@ -343,13 +350,14 @@ void tst_IniFile::encodings()
 
     // The first section sits right after the mark, so a mark left in the
     // text would hide it.
-    QCOMPARE(ini.readString("language", "uselanguage", "d"), QStringLiteral("Русский [Ru]"));
-    QCOMPARE(ini.readString("FAVORITE", "fa", "d"), QStringLiteral("ОРТ"));
-    QCOMPARE(ini.readString("Favorite", "fb", "d"), QStringLiteral("中央电视台"));
+    QCOMPARE(ini.readString(u"language"_s, u"uselanguage"_s, u"d"_s),
+             QStringLiteral("Русский [Ru]"));
+    QCOMPARE(ini.readString(u"FAVORITE"_s, u"fa"_s, u"d"_s), QStringLiteral("ОРТ"));
+    QCOMPARE(ini.readString(u"Favorite"_s, u"fb"_s, u"d"_s), QStringLiteral("中央电视台"));
 
-    ini.writeString("Language", "useLanguage", QStringLiteral("中文 [Zh]"));
-    ini.writeString("Favorite", "fc", QStringLiteral("Первый канал"));
-    ini.writeString("Новый", "ключ", QStringLiteral("значение"));
+    ini.writeString(u"Language"_s, u"useLanguage"_s, QStringLiteral("中文 [Zh]"));
+    ini.writeString(u"Favorite"_s, u"fc"_s, QStringLiteral("Первый канал"));
+    ini.writeString(u"Новый"_s, u"ключ"_s, QStringLiteral("значение"));
 
     const QByteArray bytes = readAll(file());
     QVERIFY(bytes.startsWith(bom));
@@ -363,8 +371,8 @@ void tst_IniFile::encodings()
     QCOMPARE(text, QStringLiteral("[Language]\nuseLanguage=中文 [Zh]\n\n; 收藏夹\n[Favorite]\nfa=ОРТ\n"
                                   "fb=\"中央电视台\"\nfc=Первый канал\n\n[Новый]\nключ=значение\n"));
 
-    QCOMPARE(ini.readString("LANGUAGE", "useLanguage", "d"), QStringLiteral("中文 [Zh]"));
-    QCOMPARE(ini.readString("новый", "КЛЮЧ", "d"), QStringLiteral("значение"));
+    QCOMPARE(ini.readString(u"LANGUAGE"_s, u"useLanguage"_s, u"d"_s), QStringLiteral("中文 [Zh]"));
+    QCOMPARE(ini.readString(u"новый"_s, u"КЛЮЧ"_s, u"d"_s), QStringLiteral("значение"));
 }
 
 void tst_IniFile::writeFailure_data()
@@ -394,9 +402,11 @@ void tst_IniFile::writeFailure()
     const QString path = QDir::isAbsolutePath(target) ? target : m_dir->path() + u'/' + target;
 
     IniFile ini(path);
-    QCOMPARE(failureOf([&] { ini.writeString("A", "k", "2"); }), "Unable to write to " + path);
-    QCOMPARE(failureOf([&] { ini.writeBool("A", "k", true); }), "Unable to write to " + path);
-    QCOMPARE(ini.readString("A", "k", "d"), QStringLiteral("d"));
+    QCOMPARE(failureOf([&] { ini.writeString(u"A"_s, u"k"_s, u"2"_s); }),
+             u"Unable to write to "_s + path);
+    QCOMPARE(failureOf([&] { ini.writeBool(u"A"_s, u"k"_s, true); }),
+             u"Unable to write to "_s + path);
+    QCOMPARE(ini.readString(u"A"_s, u"k"_s, u"d"_s), QStringLiteral("d"));
 
     QStringList expected{makeFile, makeDir};
     expected.removeAll(QString());
@@ -428,14 +438,14 @@ void tst_IniFile::failedWriteKeepsFile()
         rlimit small = saved;
         small.rlim_cur = 1024;
         QCOMPARE(setrlimit(RLIMIT_FSIZE, &small), 0);
-        failure = failureOf([&] { ini.writeString("A", "k", "new"); });
+        failure = failureOf([&] { ini.writeString(u"A"_s, u"k"_s, u"new"_s); });
     }
 
-    QCOMPARE(failure, "Unable to write to " + file());
+    QCOMPARE(failure, u"Unable to write to "_s + file());
     QCOMPARE(readAll(file()), original);
     QCOMPARE(QDir(m_dir->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
              QStringList{QStringLiteral("Setting.ini")});
-    QCOMPARE(ini.readString("A", "k", "d"), QStringLiteral("old"));
+    QCOMPARE(ini.readString(u"A"_s, u"k"_s, u"d"_s), QStringLiteral("old"));
 }
 
 QTEST_GUILESS_MAIN(tst_IniFile)

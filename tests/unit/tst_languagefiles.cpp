@@ -257,7 +257,8 @@ void tst_LanguageFiles::everyKeyHasText()
         const QString value = ini.readString(QString::fromUtf8(row.section),
                                              QString::fromUtf8(row.key), QStringLiteral("0"));
         if (value.isEmpty() || value == u"0")
-            problems << QStringLiteral("%1/%2 reads \"%3\"").arg(row.section, row.key, value);
+            problems << QStringLiteral("%1/%2 reads \"%3\"")
+                            .arg(QString::fromUtf8(row.section), QString::fromUtf8(row.key), value);
     }
     QVERIFY2(problems.isEmpty(), qPrintable(problems.join(u'\n')));
 }

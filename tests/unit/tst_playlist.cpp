@@ -4,6 +4,7 @@
 #include <QTest>
 
 using vidmo::PlaylistFormat;
+using namespace Qt::StringLiterals;
 
 Q_DECLARE_METATYPE(PlaylistFormat)
 
@@ -98,26 +99,28 @@ void tst_playlist::parse_data()
 
     QTest::newRow("plain m3u") << PlaylistFormat::M3U
                                << QByteArray("http://a.example/1\nhttps://b.example:8443/2\n")
-                               << QStringList{"http://a.example/1", "https://b.example:8443/2"};
+                               << QStringList{u"http://a.example/1"_s,
+                                              u"https://b.example:8443/2"_s};
     QTest::newRow("extended m3u with comments") << PlaylistFormat::M3U
         << QByteArray("#EXTM3U\n\n#EXTINF:-1,Radio One\nhttp://a.example/live\n# note\n  mms://b.example/x  \n")
-        << QStringList{"http://a.example/live", "mms://b.example/x"};
+        << QStringList{u"http://a.example/live"_s, u"mms://b.example/x"_s};
     QTest::newRow("crlf and bom") << PlaylistFormat::M3U
         << QByteArray("\xEF\xBB\xBF#EXTM3U\r\n#EXTINF:-1,x\r\nhttp://a.example/s\r\n")
-        << QStringList{"http://a.example/s"};
+        << QStringList{u"http://a.example/s"_s};
     QTest::newRow("old mac line ends") << PlaylistFormat::M3U
         << QByteArray("http://a.example/1\rhttp://a.example/2")
-        << QStringList{"http://a.example/1", "http://a.example/2"};
+        << QStringList{u"http://a.example/1"_s, u"http://a.example/2"_s};
     QTest::newRow("utf-16 with bom") << PlaylistFormat::M3U
         << QByteArray("\xFF\xFEh\0t\0t\0p\0:\0/\0/\0u\0.\0e\0x\0/\0\n\0", 28)
-        << QStringList{"http://u.ex/"};
+        << QStringList{u"http://u.ex/"_s};
     QTest::newRow("relative entries") << PlaylistFormat::M3U
         << QByteArray("live.mp3\n/root/x.aac\n../up.ogg\nMy Song.mp3\n")
-        << QStringList{"http://radio.example/lists/live.mp3", "http://radio.example/root/x.aac",
-                       "http://radio.example/up.ogg", "http://radio.example/lists/My%20Song.mp3"};
+        << QStringList{u"http://radio.example/lists/live.mp3"_s,
+                       u"http://radio.example/root/x.aac"_s, u"http://radio.example/up.ogg"_s,
+                       u"http://radio.example/lists/My%20Song.mp3"_s};
     QTest::newRow("local and foreign entries dropped") << PlaylistFormat::M3U
         << QByteArray("C:\\Music\\a.mp3\nfile:///etc/passwd\njavascript:alert(1)\nhttp://ok.example/\n")
-        << QStringList{"http://ok.example/"};
+        << QStringList{u"http://ok.example/"_s};
     QTest::newRow("html taken for m3u") << PlaylistFormat::M3U
         << QByteArray("<html>\n<body>Not found</body>\n</html>\n") << QStringList{};
     QTest::newRow("only comments") << PlaylistFormat::M3U << QByteArray("#EXTM3U\n#EXTINF:-1,x\n")
@@ -125,16 +128,16 @@ void tst_playlist::parse_data()
     QTest::newRow("empty") << PlaylistFormat::M3U << QByteArray() << QStringList{};
     QTest::newRow("pls ordered by number") << PlaylistFormat::PLS
         << QByteArray("[playlist]\nNumberOfEntries=2\nFile2=http://b.example/\nFile1=http://a.example/\nTitle1=A\n")
-        << QStringList{"http://a.example/", "http://b.example/"};
+        << QStringList{u"http://a.example/"_s, u"http://b.example/"_s};
     QTest::newRow("pls without entries") << PlaylistFormat::PLS
         << QByteArray("[playlist]\nNumberOfEntries=0\n") << QStringList{};
     QTest::newRow("asx well formed") << PlaylistFormat::ASX
         << QByteArray("<asx version=\"3.0\"><entry><ref href=\"http://a.example/x\"/></entry></asx>")
-        << QStringList{"http://a.example/x"};
+        << QStringList{u"http://a.example/x"_s};
     QTest::newRow("xspf relative") << PlaylistFormat::XSPF
         << QByteArray("<playlist xmlns=\"http://xspf.org/ns/0/\"><trackList><track>"
                       "<location>a.ogg</location></track></trackList></playlist>")
-        << QStringList{"http://radio.example/lists/a.ogg"};
+        << QStringList{u"http://radio.example/lists/a.ogg"_s};
     QTest::newRow("broken xspf") << PlaylistFormat::XSPF << QByteArray("<playlist><track><locat")
                                  << QStringList{};
     QTest::newRow("binary garbage") << PlaylistFormat::M3U << QByteArray("\x00\x01\x02\xff\xfe\n\x7f", 7)
@@ -166,15 +169,16 @@ void tst_playlist::fixtures_data()
 
     QTest::newRow("pls with bom, crlf, loose keys") << QByteArray("bom-crlf.pls") << QByteArray("audio/x-scpls")
         << PlaylistFormat::PLS
-        << QStringList{"http://first.example:8000/stream", "http://radio.example/lists/relative/two.mp3",
-                       "http://third.example/"};
+        << QStringList{u"http://first.example:8000/stream"_s,
+                       u"http://radio.example/lists/relative/two.mp3"_s,
+                       u"http://third.example/"_s};
     QTest::newRow("asx, not well formed") << QByteArray("messy.asx") << QByteArray("video/x-ms-asf")
         << PlaylistFormat::ASX
-        << QStringList{"http://radio.example/live?fmt=wma&q=hi", "mms://radio.example/backup",
-                       "http://radio.example/lists/more.asx"};
+        << QStringList{u"http://radio.example/live?fmt=wma&q=hi"_s, u"mms://radio.example/backup"_s,
+                       u"http://radio.example/lists/more.asx"_s};
     QTest::newRow("xspf") << QByteArray("list.xspf") << QByteArray("application/xspf+xml")
         << PlaylistFormat::XSPF
-        << QStringList{"http://one.example/a.ogg", "http://radio.example/lists/two.ogg"};
+        << QStringList{u"http://one.example/a.ogg"_s, u"http://radio.example/lists/two.ogg"_s};
 }
 
 void tst_playlist::fixtures()

@@ -8,6 +8,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+using namespace Qt::StringLiterals;
+
 class tst_recordingcommand : public QObject
 {
     Q_OBJECT
@@ -46,7 +48,7 @@ void tst_recordingcommand::outputIsOneArgument()
     QTemporaryDir noLame;
     const QString line = vidmo::recordingCommandLine(name, noLame.path() + QLatin1Char('/'));
     QCOMPARE(vidmo::splitCommandLine(line),
-             (QStringList{"lame", "--alt-preset", "standard", "-", file}));
+             (QStringList{u"lame"_s, u"--alt-preset"_s, u"standard"_s, u"-"_s, file}));
 }
 
 void tst_recordingcommand::encoderBesideExecutableElsePath_data()
@@ -74,7 +76,7 @@ void tst_recordingcommand::encoderBesideExecutableElsePath()
     const QString programDir = dir.filePath(subdir) + QLatin1Char('/');
     QVERIFY(QDir().mkpath(programDir));
     if (lameFile) {
-        QFile f(programDir + "lame");
+        QFile f(programDir + u"lame"_s);
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.write("#!/bin/sh\n");
         f.close();
@@ -83,11 +85,12 @@ void tst_recordingcommand::encoderBesideExecutableElsePath()
             p |= QFile::ExeOwner;
         QVERIFY(f.setPermissions(p));
     }
-    const QString expected = beside ? programDir + "lame" : QStringLiteral("lame");
+    const QString expected = beside ? programDir + u"lame"_s : QStringLiteral("lame");
     QCOMPARE(vidmo::encoderProgram(programDir), expected);
-    const QStringList args = vidmo::splitCommandLine(vidmo::recordingCommandLine("x", programDir));
+    const QStringList args = vidmo::splitCommandLine(
+        vidmo::recordingCommandLine(u"x"_s, programDir));
     QCOMPARE(args.value(0), expected);
-    QCOMPARE(args.mid(1), (QStringList{"--alt-preset", "standard", "-", "x.mp3"}));
+    QCOMPARE(args.mid(1), (QStringList{u"--alt-preset"_s, u"standard"_s, u"-"_s, u"x.mp3"_s}));
 }
 
 QTEST_APPLESS_MAIN(tst_recordingcommand)

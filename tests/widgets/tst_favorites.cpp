@@ -21,6 +21,7 @@
 using namespace vidmo;
 using vidmo::test::FakeWebView;
 using vidmo::test::TestProgram;
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -162,8 +163,7 @@ void TestFavorites::firstFreeSlotAfterClear()
     QCOMPARE(readSlot(p, "fb"), QString());
 
     addFrom(p, gridButtonWith(p, QStringLiteral("ТНТ")));
-    QCOMPARE(slotCaptions(p).mid(0, 4),
-             (QStringList{"ОРТ", "ТНТ", "СТС", ""}));
+    QCOMPARE(slotCaptions(p).mid(0, 4), (QStringList{u"ОРТ"_s, u"ТНТ"_s, u"СТС"_s, u""_s}));
     QCOMPARE(readSlot(p, "fb"), QStringLiteral("ТНТ"));
     QCOMPARE(readSlot(p, "fd"), QStringLiteral("<missing>"));
     QVERIFY(p.messageBox.shown.isEmpty());
@@ -177,7 +177,7 @@ void TestFavorites::repeatsAllowed()
     QPushButton *b = gridButtonWith(p, QStringLiteral("ОРТ"));
     addFrom(p, b);
     addFrom(p, b);
-    QCOMPARE(slotCaptions(p).mid(0, 3), (QStringList{"ОРТ", "ОРТ", ""}));
+    QCOMPARE(slotCaptions(p).mid(0, 3), (QStringList{u"ОРТ"_s, u"ОРТ"_s, u""_s}));
     QCOMPARE(readSlot(p, "fa"), QStringLiteral("ОРТ"));
     QCOMPARE(readSlot(p, "fb"), QStringLiteral("ОРТ"));
 }
@@ -284,7 +284,7 @@ void TestFavorites::failedWriteReachesTheErrorBox()
     QVERIFY(QDir().mkdir(p.settingsPath()));
 
     addFrom(p, gridButtonWith(p, QStringLiteral("ОРТ")));
-    QCOMPARE(p.messageBox.shown, QStringList{"Unable to write to " + p.settingsPath()});
+    QCOMPARE(p.messageBox.shown, QStringList{u"Unable to write to "_s + p.settingsPath()});
     QCOMPARE(favorites(p)->sBitBtn(1)->text(), QStringLiteral("ОРТ"));
 
     TFavoriteForm *f = favorites(p);
@@ -311,34 +311,35 @@ void TestFavorites::dispatch_data()
     const QString tvListing = QStringLiteral("http://") + catalogueHost(QStringLiteral("tvlisting"));
 
     QTest::newRow("ОРТ: page only, no programme")
-        << "ОРТ" << QStringList{"load " + dir + "channel/public/ort.htm"} << QStringList()
+        << "ОРТ" << QStringList{u"load "_s + dir + u"channel/public/ort.htm"_s} << QStringList()
         << QStringList() << QStringList() << QStringList();
     QTest::newRow("Европа+: no radio here")
         << "Европа+" << QStringList() << QStringList() << QStringList() << QStringList()
         << QStringList();
     QTest::newRow("1+1: the login window, not the grid's page")
-        << "1+1" << QStringList{"load " + titleKorbina} << QStringList()
-        << QStringList{"navigate " + seeTv + "/see/1plus1"} << QStringList{"Browser2Form"}
+        << "1+1" << QStringList{u"load "_s + titleKorbina} << QStringList()
+        << QStringList{u"navigate "_s + seeTv + u"/see/1plus1"_s} << QStringList{u"Browser2Form"_s}
         << QStringList();
     QTest::newRow("Россия 24: window, then page")
         << "Россия 24"
-        << QStringList{"load " + titleKorbina, "load " + dir + "channel/public/russia-24.htm"}
-        << QStringList{"load " + korbina + "/tv/russia24"} << QStringList()
-        << QStringList{"KorbinaForm"} << QStringList();
+        << QStringList{u"load "_s + titleKorbina,
+                       u"load "_s + dir + u"channel/public/russia-24.htm"_s}
+        << QStringList{u"load "_s + korbina + u"/tv/russia24"_s} << QStringList()
+        << QStringList{u"KorbinaForm"_s} << QStringList();
     QTest::newRow("A-one: page, then window, ends on the title page")
         << "A-one"
-        << QStringList{"load " + dir + "channel/music/a-one.htm", "load " + titleKorbina}
-        << QStringList{"load " + korbina + "/tv/aone"} << QStringList()
-        << QStringList{"KorbinaForm"} << QStringList();
+        << QStringList{u"load "_s + dir + u"channel/music/a-one.htm"_s, u"load "_s + titleKorbina}
+        << QStringList{u"load "_s + korbina + u"/tv/aone"_s} << QStringList()
+        << QStringList{u"KorbinaForm"_s} << QStringList();
     QTest::newRow("blank-edged caption matches no row")
         << " A-one " << QStringList() << QStringList() << QStringList() << QStringList()
         << QStringList();
     QTest::newRow("Москва 400: a row of its own")
-        << "Москва 400" << QStringList{"load " + dir + "channel/radio-program/moskva400.html"}
+        << "Москва 400" << QStringList{u"load "_s + dir + u"channel/radio-program/moskva400.html"_s}
         << QStringList() << QStringList() << QStringList() << QStringList();
     QTest::newRow("system browser, no programme")
-        << "2x2, ТНТ, СТС и др." << QStringList() << QStringList() << QStringList()
-        << QStringList() << QStringList{tvListing + "/tv"};
+        << "2x2, ТНТ, СТС и др." << QStringList() << QStringList() << QStringList() << QStringList()
+        << QStringList{tvListing + u"/tv"_s};
     QTest::newRow("empty slot") << "" << QStringList() << QStringList() << QStringList()
                                 << QStringList() << QStringList();
 }

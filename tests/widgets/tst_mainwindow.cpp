@@ -17,6 +17,7 @@
 
 using namespace vidmo;
 using vidmo::test::TestProgram;
+using namespace Qt::StringLiterals;
 
 class TestMainWindow : public QObject
 {
@@ -46,10 +47,11 @@ void TestMainWindow::windowsCreatedInOrderAndDestroyedInReverse()
             destroyed << name;
         });
     }
-    const QStringList order = {
-        "TForm1", "TSettingForm", "TDonationForm", "TFavoriteForm", "TTVprogrammForm", "TForm2",
-        "TBrowser2Form", "TKorbinaForm", "TRadioSaveForm", "TRadioForm", "TMyRadioForm",
-        "TOvegoPlayerForm", "TNarkomTVForm"};
+    const QStringList order = {u"TForm1"_s,        u"TSettingForm"_s,    u"TDonationForm"_s,
+                               u"TFavoriteForm"_s, u"TTVprogrammForm"_s, u"TForm2"_s,
+                               u"TBrowser2Form"_s, u"TKorbinaForm"_s,    u"TRadioSaveForm"_s,
+                               u"TRadioForm"_s,    u"TMyRadioForm"_s,    u"TOvegoPlayerForm"_s,
+                               u"TNarkomTVForm"_s};
     QCOMPARE(created, order);
     for (QWidget *w : block.windowsInCreationOrder())
         QVERIFY2(w->isHidden(), qPrintable(w->objectName()));
@@ -201,7 +203,7 @@ void TestMainWindow::stateAfterCreation()
     // The start page was asked for, once, before anything was shown.
     auto *view = p.webViews.find(QStringLiteral("Chromium1"), m);
     QVERIFY(view);
-    QCOMPARE(view->calls, QStringList{"load " + TestProgram::serverBase() + "/start8"});
+    QCOMPARE(view->calls, QStringList{u"load "_s + TestProgram::serverBase() + u"/start8"_s});
 }
 
 void TestMainWindow::contextMenuOnEverySkinnedButton()

@@ -27,6 +27,7 @@
 
 using namespace vidmo;
 using vidmo::test::TestProgram;
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -97,7 +98,8 @@ void TestSettingsLoader::noSettingsFile()
     QCOMPARE(p.http.proxyHost, QString());
     QCOMPARE(p.http.proxyPort, 0);
     QVERIFY(p.messageBox.shown.isEmpty());
-    QCOMPARE(s->Chromium1->requestedAddress(), TestProgram::serverBase() + "/actual/reklama.php");
+    QCOMPARE(s->Chromium1->requestedAddress(),
+             TestProgram::serverBase() + u"/actual/reklama.php"_s);
     // Nothing is written until a setting changes.
     QVERIFY(!QFileInfo::exists(p.settingsPath()));
     // The skin list shows every skin and no selection.
@@ -170,7 +172,7 @@ void TestSettingsLoader::badPortReportedAndLoaderGoesOn()
     // Stay-on-top and the advert page still follow the bad port.
     QVERIFY(isStayOnTop(p.form1()));
     QCOMPARE(p.settings()->Chromium1->requestedAddress(),
-             TestProgram::serverBase() + "/actual/reklama.php");
+             TestProgram::serverBase() + u"/actual/reklama.php"_s);
 }
 
 void TestSettingsLoader::proxy_data()
@@ -363,7 +365,7 @@ void TestSettingsLoader::applyWriteFailure()
     QVERIFY(QDir().mkpath(p.settingsPath()));
     p.start();
     p.settings()->sBitBtn14->click();
-    QCOMPARE(p.messageBox.shown, QStringList{"Unable to write to " + p.settingsPath()});
+    QCOMPARE(p.messageBox.shown, QStringList{u"Unable to write to "_s + p.settingsPath()});
     QVERIFY(QFileInfo(p.settingsPath()).isDir());
 }
 

@@ -24,6 +24,7 @@ using namespace vidmo;
 using vidmo::test::TestProgram;
 
 using Action = std::function<void(TSettingForm *)>;
+using namespace Qt::StringLiterals;
 Q_DECLARE_METATYPE(Action)
 
 namespace {
@@ -116,71 +117,71 @@ void TestSettingsWindow::handlers_data()
         << QByteArray("[Skin]\nuseSkin=Acryl (internal)\n[OnTop]\nuseOnTop=0\n") << false
         << chooseSkin(wood) << QByteArray("[Skin]\nuseSkin=Wood (internal)\n[OnTop]\nuseOnTop=0\n")
         << QStringList() << QStringList() << false << wood;
-    QTest::newRow("on top") << QByteArray() << false << clicks({"sBitBtn10"})
+    QTest::newRow("on top") << QByteArray() << false << clicks({u"sBitBtn10"_s})
                             << QByteArray("[OnTop]\nuseOnTop=1\n") << QStringList()
-                            << QStringList{"sBitBtn10"} << true << neutral;
+                            << QStringList{u"sBitBtn10"_s} << true << neutral;
     QTest::newRow("on top, then off")
-        << QByteArray() << false << clicks({"sBitBtn10", "sBitBtn11"})
-        << QByteArray("[OnTop]\nuseOnTop=0\n") << QStringList() << QStringList{"sBitBtn11"}
+        << QByteArray() << false << clicks({u"sBitBtn10"_s, u"sBitBtn11"_s})
+        << QByteArray("[OnTop]\nuseOnTop=0\n") << QStringList() << QStringList{u"sBitBtn11"_s}
         << false << neutral;
     QTest::newRow("off while stored on")
-        << QByteArray("[OnTop]\nuseOnTop=1\n") << false << clicks({"sBitBtn11"})
-        << QByteArray("[OnTop]\nuseOnTop=0\n") << QStringList() << QStringList{"sBitBtn11"}
+        << QByteArray("[OnTop]\nuseOnTop=1\n") << false << clicks({u"sBitBtn11"_s})
+        << QByteArray("[OnTop]\nuseOnTop=0\n") << QStringList() << QStringList{u"sBitBtn11"_s}
         << false << neutral;
-    QTest::newRow("to tray") << QByteArray() << false << clicks({"sBitBtn8"})
+    QTest::newRow("to tray") << QByteArray() << false << clicks({u"sBitBtn8"_s})
                              << QByteArray("[InTray]\nuseInTray=1\n") << QStringList()
-                             << QStringList{"sBitBtn8"} << false << neutral;
+                             << QStringList{u"sBitBtn8"_s} << false << neutral;
     QTest::newRow("to tray, then task bar")
-        << QByteArray() << false << clicks({"sBitBtn8", "sBitBtn9"})
-        << QByteArray("[InTray]\nuseInTray=0\n") << QStringList() << QStringList{"sBitBtn9"}
+        << QByteArray() << false << clicks({u"sBitBtn8"_s, u"sBitBtn9"_s})
+        << QByteArray("[InTray]\nuseInTray=0\n") << QStringList() << QStringList{u"sBitBtn9"_s}
         << false << neutral;
 
     QTest::newRow("password: default 580 known")
-        << QByteArray() << false << changePassword("580", "новый", false)
+        << QByteArray() << false << changePassword(u"580"_s, u"новый"_s, false)
         << QByteArray("[SecretCode]\nuseSecretCode=новый\nSelectSecretCode=0\n")
-        << QStringList{"changes"} << QStringList() << false << neutral;
+        << QStringList{u"changes"_s} << QStringList() << false << neutral;
     QTest::newRow("password: stored one known")
-        << secret << false << changePassword("Secret", "пароль 2", true)
+        << secret << false << changePassword(u"Secret"_s, u"пароль 2"_s, true)
         << QByteArray("[SecretCode]\nuseSecretCode=пароль 2\nSelectSecretCode=1\n")
-        << QStringList{"changes"} << QStringList() << false << neutral;
-    QTest::newRow("password: wrong old") << secret << false << changePassword("580", "x", true)
-                                         << secret << QStringList{"ErrorSecretCode"}
-                                         << QStringList() << false << neutral;
+        << QStringList{u"changes"_s} << QStringList() << false << neutral;
+    QTest::newRow("password: wrong old")
+        << secret << false << changePassword(u"580"_s, u"x"_s, true) << secret
+        << QStringList{u"ErrorSecretCode"_s} << QStringList() << false << neutral;
     QTest::newRow("password: letter case counts")
-        << secret << false << changePassword("secret", "x", true) << secret
-        << QStringList{"ErrorSecretCode"} << QStringList() << false << neutral;
+        << secret << false << changePassword(u"secret"_s, u"x"_s, true) << secret
+        << QStringList{u"ErrorSecretCode"_s} << QStringList() << false << neutral;
     QTest::newRow("password: none stored, old typed as the new one")
-        << QByteArray() << false << changePassword("abc", "abc", true) << QByteArray()
-        << QStringList{"ErrorSecretCode"} << QStringList() << false << neutral;
+        << QByteArray() << false << changePassword(u"abc"_s, u"abc"_s, true) << QByteArray()
+        << QStringList{u"ErrorSecretCode"_s} << QStringList() << false << neutral;
     QTest::newRow("password: prompt left in the box")
-        << QByteArray() << false << changePassword(QString(), "x", true) << QByteArray()
-        << QStringList{"ErrorSecretCode"} << QStringList() << false << neutral;
+        << QByteArray() << false << changePassword(QString(), u"x"_s, true) << QByteArray()
+        << QStringList{u"ErrorSecretCode"_s} << QStringList() << false << neutral;
 
     QTest::newRow("proxy on: stored as typed")
-        << QByteArray() << false << saveProxy("10.0.0.1", "80 80", true)
+        << QByteArray() << false << saveProxy(u"10.0.0.1"_s, u"80 80"_s, true)
         << QByteArray("[Proxy]\nuseIP=10.0.0.1\nusePort=80 80\nuseProxy=1\n")
-        << QStringList{"changes"} << QStringList() << false << neutral;
+        << QStringList{u"changes"_s} << QStringList() << false << neutral;
     QTest::newRow("proxy off: host and port stay")
-        << proxy << false << saveProxy("9.9.9.9", "1", false)
+        << proxy << false << saveProxy(u"9.9.9.9"_s, u"1"_s, false)
         << QByteArray("[Proxy]\nuseIP=1.2.3.4\nusePort=8080\nuseProxy=0\n")
-        << QStringList{"changes"} << QStringList() << false << neutral;
+        << QStringList{u"changes"_s} << QStringList() << false << neutral;
 
     // Setting.ini cannot be written: the handler ends at the failed write,
     // what it did before stays.
     QTest::newRow("unwritable: skin") << QByteArray() << true << chooseSkin(wood) << QByteArray()
-                                      << QStringList{"unable"} << QStringList() << false << wood;
+                                      << QStringList{u"unable"_s} << QStringList() << false << wood;
     QTest::newRow("unwritable: on top")
-        << QByteArray() << true << clicks({"sBitBtn10"}) << QByteArray() << QStringList{"unable"}
-        << QStringList{"sBitBtn10"} << true << neutral;
+        << QByteArray() << true << clicks({u"sBitBtn10"_s}) << QByteArray()
+        << QStringList{u"unable"_s} << QStringList{u"sBitBtn10"_s} << true << neutral;
     QTest::newRow("unwritable: to tray")
-        << QByteArray() << true << clicks({"sBitBtn8"}) << QByteArray() << QStringList{"unable"}
-        << QStringList() << false << neutral;
+        << QByteArray() << true << clicks({u"sBitBtn8"_s}) << QByteArray()
+        << QStringList{u"unable"_s} << QStringList() << false << neutral;
     QTest::newRow("unwritable: password")
-        << QByteArray() << true << changePassword("580", "x", true) << QByteArray()
-        << QStringList{"unable"} << QStringList() << false << neutral;
-    QTest::newRow("unwritable: proxy") << QByteArray() << true << saveProxy("h", "1", true)
-                                       << QByteArray() << QStringList{"unable"} << QStringList()
-                                       << false << neutral;
+        << QByteArray() << true << changePassword(u"580"_s, u"x"_s, true) << QByteArray()
+        << QStringList{u"unable"_s} << QStringList() << false << neutral;
+    QTest::newRow("unwritable: proxy")
+        << QByteArray() << true << saveProxy(u"h"_s, u"1"_s, true) << QByteArray()
+        << QStringList{u"unable"_s} << QStringList() << false << neutral;
 }
 
 void TestSettingsWindow::handlers()
@@ -215,8 +216,8 @@ void TestSettingsWindow::handlers()
         QCOMPARE(QString::fromUtf8(p.readSettings()), QString::fromUtf8(file));
     QStringList expected;
     for (const QString &key : messages) {
-        expected << (key == "unable" ? "Unable to write to " + p.settingsPath()
-                                     : p.ctx().lang("Message", key));
+        expected << (key == u"unable"_s ? u"Unable to write to "_s + p.settingsPath()
+                                        : p.ctx().lang(u"Message"_s, key));
     }
     QCOMPARE(p.messageBox.shown, expected);
     QCOMPARE(disabledSwitches(s), disabled);
@@ -259,15 +260,15 @@ void TestSettingsWindow::componentPages_data()
     QTest::addColumn<QString>("button");
     QTest::addColumn<QString>("address");
     const QString server = TestProgram::serverBase();
-    QTest::newRow("Flash 32") << "sButton3" << server + "/data/install_flash_player_32bit.exe";
-    QTest::newRow("Flash 64") << "sBitBtn5" << server + "/data/install_flash_player_64bit.exe";
+    QTest::newRow("Flash 32") << "sButton3" << server + u"/data/install_flash_player_32bit.exe"_s;
+    QTest::newRow("Flash 64") << "sBitBtn5" << server + u"/data/install_flash_player_64bit.exe"_s;
     QTest::newRow("Media Player")
         << "sBitBtn4"
         << "http://wmp-plugin-maker.example/windows-media-player-firefox-plugin-download";
     QTest::newRow("Silverlight")
         << "sBitBtn6" << "http://www.microsoft.com/getsilverlight/Get-Started/Install/Default.aspx";
-    QTest::newRow("VLC") << "sBitBtn7" << server + "/data/vlc-1.0.5-win32.exe";
-    QTest::newRow("help") << "sBitBtn12" << server + "/page6.php";
+    QTest::newRow("VLC") << "sBitBtn7" << server + u"/data/vlc-1.0.5-win32.exe"_s;
+    QTest::newRow("help") << "sBitBtn12" << server + u"/page6.php"_s;
 }
 
 void TestSettingsWindow::componentPages()
@@ -290,7 +291,7 @@ void TestSettingsWindow::closingOnlyHides()
     TSettingForm *s = p.settings();
     QSignalSpy mainClosed(p.form1(), &TForm1::closed);
     s->sPageControl1->setCurrentWidget(s->sTabSheet6);
-    s->sEdit4->setText("12");
+    s->sEdit4->setText(u"12"_s);
 
     const std::pair<const char *, Action> ways[] = {
         {"Выход", [](TSettingForm *w) { w->sBitBtn15->click(); }},

@@ -14,6 +14,7 @@
 
 using namespace vidmo;
 using vidmo::test::TestProgram;
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -69,7 +70,7 @@ void TestSleepTimer::cleanup()
 
 void TestSleepTimer::oneMinuteClosesAfterSixtyTicks()
 {
-    confirm(s, "1");
+    confirm(s, u"1"_s);
     QVERIFY(s->Timer1->isActive());
     QCOMPARE(s->sLabel12->text(), QStringLiteral("0000000")); // until the first tick
     ticks(s, 1);
@@ -86,10 +87,10 @@ void TestSleepTimer::oneMinuteClosesAfterSixtyTicks()
 
 void TestSleepTimer::confirmWhileRunningCountsOnFromTheNewValue()
 {
-    confirm(s, "5");
+    confirm(s, u"5"_s);
     ticks(s, 3);
     QCOMPARE(s->sLabel12->text(), QStringLiteral("297"));
-    confirm(s, "10");
+    confirm(s, u"10"_s);
     QVERIFY(s->Timer1->isActive());
     QCOMPARE(s->sLabel12->text(), QStringLiteral("297"));
     ticks(s, 1);
@@ -98,14 +99,14 @@ void TestSleepTimer::confirmWhileRunningCountsOnFromTheNewValue()
 
 void TestSleepTimer::resetStops()
 {
-    confirm(s, "1");
+    confirm(s, u"1"_s);
     ticks(s, 5);
     s->sButton2->click();
     QVERIFY(!s->Timer1->isActive());
     QCOMPARE(s->sLabel12->text(), QStringLiteral("0000000"));
     QCOMPARE(m_mainClosed->count(), 0);
 
-    confirm(s, "2");
+    confirm(s, u"2"_s);
     QVERIFY(s->Timer1->isActive());
     ticks(s, 1);
     QCOMPARE(s->sLabel12->text(), QStringLiteral("119"));
@@ -143,14 +144,14 @@ void TestSleepTimer::entries()
     QFETCH(int, seconds);
 
     // A countdown already runs: a refused entry must leave it alone.
-    confirm(s, "1");
+    confirm(s, u"1"_s);
     ticks(s, 1);
     confirm(s, minutes);
     QVERIFY(s->Timer1->isActive());
     ticks(s, 1);
     if (seconds < 0) {
         QCOMPARE(m_program->messageBox.shown,
-                 QStringList{m_program->ctx().lang("Message", "Donotenteravalueoftrue")});
+                 QStringList{m_program->ctx().lang(u"Message"_s, u"Donotenteravalueoftrue"_s)});
         QCOMPARE(s->sLabel12->text(), QStringLiteral("58"));
     } else {
         QVERIFY(m_program->messageBox.shown.isEmpty());
@@ -162,7 +163,7 @@ void TestSleepTimer::entries()
 void TestSleepTimer::runsOnWhileTheWindowIsClosed()
 {
     s->show();
-    confirm(s, "1");
+    confirm(s, u"1"_s);
     s->sBitBtn15->click();
     QVERIFY(s->isHidden());
     // The window's own timer ticks on, once a second.

@@ -15,6 +15,7 @@
 using namespace vidmo;
 using vidmo::test::FakeWebView;
 using vidmo::test::TestProgram;
+using namespace Qt::StringLiterals;
 
 class TestToolBar : public QObject
 {
@@ -35,12 +36,12 @@ void TestToolBar::buttons_data()
     QTest::addColumn<QStringList>("mainView");
 
     QTest::newRow("settings") << 1 << "SettingForm" << "" << QStringList() << QStringList();
-    QTest::newRow("off") << 2 << "" << "" << QStringList() << QStringList{"load about:blank"};
+    QTest::newRow("off") << 2 << "" << "" << QStringList() << QStringList{u"load about:blank"_s};
     QTest::newRow("programme") << 3 << "" << "TVprogrammForm" << QStringList() << QStringList();
     QTest::newRow("favourites") << 5 << "" << "FavoriteForm" << QStringList() << QStringList();
     QTest::newRow("donation") << 6 << "DonationForm" << "" << QStringList() << QStringList();
     QTest::newRow("help") << 7 << "" << ""
-                          << QStringList{TestProgram::serverBase() + "/help/"} << QStringList();
+                          << QStringList{TestProgram::serverBase() + u"/help/"_s} << QStringList();
 }
 
 void TestToolBar::buttons()
