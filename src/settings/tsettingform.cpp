@@ -31,7 +31,7 @@ namespace vidmo {
 
 namespace {
 
-template<typename T>
+template <typename T>
 T *make(QWidget *parent, const char *name)
 {
     auto *w = new T(parent);

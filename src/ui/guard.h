@@ -9,7 +9,7 @@ namespace vidmo {
 
 // The application's default error box: an error raised inside a handler ends
 // that handler, its text is shown, and the program goes on.
-template<typename Handler>
+template <typename Handler>
 void guard(IMessageBox &box, Handler &&handler)
 {
     try {

@@ -9,7 +9,7 @@ namespace vidmo {
 
 // A window other than the main one: created once at start, hidden, centred on
 // the main window whenever it is shown; closing it only hides it.
-template<typename Base>
+template <typename Base>
 class SecondaryWindow : public Base
 {
 public:

@@ -50,10 +50,7 @@ Route stallRoute()
     return r;
 }
 
-QByteArray icecastUrl()
-{
-    return qgetenv("VIDMO_TEST_ICECAST_URL");
-}
+QByteArray icecastUrl() { return qgetenv("VIDMO_TEST_ICECAST_URL"); }
 
 // As the program passes it: NUL-terminated.
 QByteArray cString(const QByteArray &s)
@@ -78,10 +75,7 @@ struct Wav
     QByteArray pcm;
 };
 
-Wav splitWav(const QByteArray &file)
-{
-    return {file.left(44), file.mid(44)};
-}
+Wav splitWav(const QByteArray &file) { return {file.left(44), file.mid(44)}; }
 
 // Resident set size of this process.
 qint64 residentBytes()
@@ -93,42 +87,36 @@ qint64 residentBytes()
     return fields.size() > 1 ? fields[1].toLongLong() * sysconf(_SC_PAGESIZE) : -1;
 }
 
-quint32 le32(const QByteArray &b, int at)
-{
-    return qFromLittleEndian<quint32>(b.constData() + at);
-}
-quint16 le16(const QByteArray &b, int at)
-{
-    return qFromLittleEndian<quint16>(b.constData() + at);
-}
+quint32 le32(const QByteArray &b, int at) { return qFromLittleEndian<quint32>(b.constData() + at); }
+quint16 le16(const QByteArray &b, int at) { return qFromLittleEndian<quint16>(b.constData() + at); }
 
 } // namespace
 
-#define REQUIRE_SERVICES()                                                                     \
-    do {                                                                                       \
-        if (qEnvironmentVariableIsEmpty("VIDMO_TEST_PULSE_SINK")                               \
-            || qEnvironmentVariableIsEmpty("VIDMO_TEST_ICECAST_URL"))                          \
-            QFAIL("VIDMO_TEST_PULSE_SINK and VIDMO_TEST_ICECAST_URL must be set "              \
-                  "(scripts/services.sh: start_pulse, start_icecast)");                        \
-        QVERIFY2(m_captureStarted, "parec did not start");                                     \
+#define REQUIRE_SERVICES()                                                                         \
+    do {                                                                                           \
+        if (qEnvironmentVariableIsEmpty("VIDMO_TEST_PULSE_SINK")                                   \
+            || qEnvironmentVariableIsEmpty("VIDMO_TEST_ICECAST_URL"))                              \
+            QFAIL("VIDMO_TEST_PULSE_SINK and VIDMO_TEST_ICECAST_URL must be set "                  \
+                  "(scripts/services.sh: start_pulse, start_icecast)");                            \
+        QVERIFY2(m_captureStarted, "parec did not start");                                         \
     } while (false)
 
 // Sound at the given level, from the capture made after this point: what
 // was heard before (the previous test's station) does not count.
-#define WAIT_FOR_SOUND(level)                                                                  \
-    do {                                                                                       \
-        m_capture.clear();                                                                     \
-        QTRY_VERIFY_WITH_TIMEOUT(m_capture.rms(500) > (level), kSoundTimeoutMs);               \
+#define WAIT_FOR_SOUND(level)                                                                      \
+    do {                                                                                           \
+        m_capture.clear();                                                                         \
+        QTRY_VERIFY_WITH_TIMEOUT(m_capture.rms(500) > (level), kSoundTimeoutMs);                   \
     } while (false)
 
 // Nothing reaches the sink for `ms` milliseconds, once what was playing
 // before has drained from the sound server.
-#define EXPECT_SILENCE(ms)                                                                     \
-    do {                                                                                       \
-        QTRY_VERIFY_WITH_TIMEOUT(m_capture.rms(200) >= 0 && m_capture.rms(200) < kSilent, 5000); \
-        m_capture.clear();                                                                     \
-        QTRY_VERIFY_WITH_TIMEOUT(m_capture.capturedMs() >= (ms), (ms) + 5000);                 \
-        QVERIFY2(m_capture.rms(ms) < kSilent, qPrintable(QString::number(m_capture.rms(ms)))); \
+#define EXPECT_SILENCE(ms)                                                                         \
+    do {                                                                                           \
+        QTRY_VERIFY_WITH_TIMEOUT(m_capture.rms(200) >= 0 && m_capture.rms(200) < kSilent, 5000);   \
+        m_capture.clear();                                                                         \
+        QTRY_VERIFY_WITH_TIMEOUT(m_capture.capturedMs() >= (ms), (ms) + 5000);                     \
+        QVERIFY2(m_capture.rms(ms) < kSilent, qPrintable(QString::number(m_capture.rms(ms))));     \
     } while (false)
 
 class tst_audioengine : public QObject
@@ -198,7 +186,8 @@ void tst_audioengine::cleanup()
 void tst_audioengine::pluginLoad()
 {
     // The file does not exist here: it is not opened, GStreamer decides.
-    const auto wma = m_engine->BASS_PluginLoad(QStringLiteral(".\\basswma.dll"), vidmo::bass::UNICODE_FLAG);
+    const auto wma = m_engine->BASS_PluginLoad(QStringLiteral(".\\basswma.dll"),
+                                               vidmo::bass::UNICODE_FLAG);
     QVERIFY(wma != 0);
     QCOMPARE(m_engine->BASS_PluginLoad(QStringLiteral("basswma.dll"), 0), wma);
     QCOMPARE(m_engine->BASS_PluginLoad(QStringLiteral(".\\bassflac.dll"), 0), 0u);
@@ -287,7 +276,9 @@ void tst_audioengine::staleHandles()
     // After the engine is released nothing opens until it is initialised again.
     QVERIFY(m_engine->BASS_Free());
     QVERIFY(!m_engine->BASS_ChannelPlay(second, false));
-    QCOMPARE(m_engine->BASS_StreamCreateURL(cString(m_server->url("/stall")), 0, 0, nullptr, nullptr), 0u);
+    QCOMPARE(
+        m_engine->BASS_StreamCreateURL(cString(m_server->url("/stall")), 0, 0, nullptr, nullptr),
+        0u);
     QVERIFY(!m_engine->BASS_Free());
     QVERIFY(m_engine->BASS_Init(-1, 44100, 0, 0, nullptr));
     QVERIFY(!m_engine->BASS_Init(-1, 44100, 0, 0, nullptr));
@@ -342,12 +333,14 @@ void tst_audioengine::creationDoesNotBlock()
 
 void tst_audioengine::playsAndVolume_data()
 {
+    // clang-format off
     QTest::addColumn<float>("volume");
     QTest::addColumn<double>("low");  // expected level against full volume
     QTest::addColumn<double>("high");
     QTest::newRow("full") << 1.0f << 0.85 << 1.15;
     QTest::newRow("quarter") << 0.25f << 0.18 << 0.32;
     QTest::newRow("muted") << 0.0f << 0.0 << 0.0;
+    // clang-format on
 }
 
 void tst_audioengine::playsAndVolume()
@@ -387,26 +380,34 @@ void tst_audioengine::serveStandardRoutes()
     const QByteArray ice = icecastUrl();
     const QByteArray self = m_server->url("/self.m3u");
     StreamServer &s = *m_server;
-    s.route("/list.m3u", {Route::Kind::Body, 200, "audio/x-mpegurl", "#EXTM3U\n#EXTINF:-1,Tone\n" + ice + "\n"});
-    s.route("/list.pls", {Route::Kind::Body, 200, "text/plain", "[playlist]\r\nNumberOfEntries=1\r\nFile1=" + ice + "\r\n"});
+    s.route("/list.m3u",
+            {Route::Kind::Body, 200, "audio/x-mpegurl", "#EXTM3U\n#EXTINF:-1,Tone\n" + ice + "\n"});
+    s.route("/list.pls", {Route::Kind::Body, 200, "text/plain",
+                          "[playlist]\r\nNumberOfEntries=1\r\nFile1=" + ice + "\r\n"});
     s.route("/list.asx", {Route::Kind::Body, 200, "video/x-ms-asf",
                           "<ASX version=\"3.0\"><Entry><Ref href=\"" + ice + "\"/></Entry></ASX>"});
     s.route("/go", {Route::Kind::Redirect, 302, {}, "/list.m3u"});
     s.route("/nested.m3u", {Route::Kind::Body, 200, "audio/x-mpegurl", "sub/inner.pls\n"});
-    s.route("/sub/inner.pls", {Route::Kind::Body, 200, "audio/x-scpls", "[playlist]\nFile1=" + ice + "\n"});
+    s.route("/sub/inner.pls",
+            {Route::Kind::Body, 200, "audio/x-scpls", "[playlist]\nFile1=" + ice + "\n"});
     s.route("/broken-first.m3u", {Route::Kind::Body, 200, "audio/x-mpegurl",
-                                  m_server->url("/missing.mp3") + "\n" + m_server->url("/page.html") + "\n" + ice + "\n"});
+                                  m_server->url("/missing.mp3") + "\n" + m_server->url("/page.html")
+                                      + "\n" + ice + "\n"});
     s.route("/icy", {Route::Kind::Icy, 200, "audio/mpeg", fixture("tone-3s.mp3")});
     s.route("/tone.mp3", {Route::Kind::Body, 200, "audio/mpeg", fixture("tone-3s.mp3")});
     s.route("/empty.m3u", {Route::Kind::Body, 200, "audio/x-mpegurl", ""});
     s.route("/self.m3u", {Route::Kind::Body, 200, "audio/x-mpegurl", self + "\n"});
     s.route("/big.m3u", {Route::Kind::Body, 200, "audio/x-mpegurl",
                          "#EXTM3U\n" + ice + "\n" + QByteArray(70 * 1024, '#') + "\n"});
-    s.route("/page.html", {Route::Kind::Body, 200, "text/html", "<!DOCTYPE html><html><body>Radio</body></html>"});
+    s.route("/page.html", {Route::Kind::Body, 200, "text/html",
+                           "<!DOCTYPE html><html><body>Radio</body></html>"});
     // deep1 -> deep2 -> ... -> deep5 -> the stream
     for (int i = 1; i <= 5; ++i) {
-        const QByteArray target = i == 5 ? ice : m_server->url("/deep" + QByteArray::number(i + 1) + ".m3u");
-        s.route("/deep" + QByteArray::number(i) + ".m3u", {Route::Kind::Body, 200, "audio/x-mpegurl", target + "\n"});
+        const QByteArray target = i == 5
+                                      ? ice
+                                      : m_server->url("/deep" + QByteArray::number(i + 1) + ".m3u");
+        s.route("/deep" + QByteArray::number(i) + ".m3u",
+                {Route::Kind::Body, 200, "audio/x-mpegurl", target + "\n"});
     }
 }
 
@@ -510,8 +511,9 @@ void tst_audioengine::encoderGetsWav()
     const HSTREAM h = startStation(*m_engine, icecastUrl());
     WAIT_FOR_SOUND(kLoud);
 
-    const auto enc = m_engine->BASS_Encode_Start(h, QStringLiteral("tee ") + vidmo::quoteCommandArgument(out),
-                                                 0x80040000u, nullptr, nullptr);
+    const auto enc = m_engine->BASS_Encode_Start(
+        h, QStringLiteral("tee ") + vidmo::quoteCommandArgument(out), 0x80040000u, nullptr,
+        nullptr);
     QVERIFY(enc != 0);
     QElapsedTimer clock; // the recording runs from here, once the process has started
     clock.start();
@@ -529,8 +531,8 @@ void tst_audioengine::encoderGetsWav()
     QCOMPARE(hd.left(4), QByteArray("RIFF"));
     QCOMPARE(hd.mid(8, 8), QByteArray("WAVEfmt "));
     QCOMPARE(le32(hd, 16), 16u);
-    QCOMPARE(le16(hd, 20), quint16(1));      // PCM
-    QCOMPARE(le16(hd, 22), quint16(2));      // channels
+    QCOMPARE(le16(hd, 20), quint16(1)); // PCM
+    QCOMPARE(le16(hd, 22), quint16(2)); // channels
     QCOMPARE(le32(hd, 24), 44100u);
     QCOMPARE(le32(hd, 28), 44100u * 4);
     QCOMPARE(le16(hd, 32), quint16(4));
@@ -543,12 +545,14 @@ void tst_audioengine::encoderGetsWav()
     qInfo("%.3f s of sound in %lld ms", seconds, recordedMs);
     QVERIFY2(std::abs(seconds * 1000 - recordedMs) < 0.05 * recordedMs,
              qPrintable(QStringLiteral("%1 s of sound in %2 ms").arg(seconds).arg(recordedMs)));
-    QVERIFY2(vidmo::test::pcmRms(wav.pcm) > kLoud, qPrintable(QString::number(vidmo::test::pcmRms(wav.pcm))));
+    QVERIFY2(vidmo::test::pcmRms(wav.pcm) > kLoud,
+             qPrintable(QString::number(vidmo::test::pcmRms(wav.pcm))));
     QVERIFY(m_engine->BASS_StreamFree(h));
 }
 
 void tst_audioengine::recordsMp3_data()
 {
+    // clang-format off
     QTest::addColumn<QString>("name");
     QTest::addColumn<bool>("endByFree");
     QTest::addColumn<float>("volume");
@@ -556,6 +560,7 @@ void tst_audioengine::recordsMp3_data()
     QTest::newRow("name with a blank, muted") << QStringLiteral("My Song") << false << 0.0f;
     QTest::newRow("dash name, ended by free") << QStringLiteral("./-loud night") << true << 1.0f;
     QTest::newRow("cyrillic name") << QStringLiteral("Моя запись") << false << 1.0f;
+    // clang-format on
 }
 
 // lame writes a valid MP3 of the recorded length; the volume bar does not
@@ -576,7 +581,8 @@ void tst_audioengine::recordsMp3()
     WAIT_FOR_SOUND(kLoud);
     QVERIFY(m_engine->BASS_ChannelSetAttribute(h, vidmo::bass::ATTRIB_VOL, volume));
 
-    const QString cmd = QStringLiteral("lame --alt-preset standard - ") + vidmo::quoteCommandArgument(file);
+    const QString cmd = QStringLiteral("lame --alt-preset standard - ")
+                        + vidmo::quoteCommandArgument(file);
     QVERIFY(m_engine->BASS_Encode_Start(h, cmd, 0x80040000u, nullptr, nullptr) != 0);
     // From the moment the call returns: starting the encoder's process takes
     // its time first, longer in a sanitizer build, and nothing is recorded yet.
@@ -594,13 +600,15 @@ void tst_audioengine::recordsMp3()
     QVERIFY2(mp3.open(QIODevice::ReadOnly), qPrintable(file));
     const QByteArray head = mp3.read(4);
     QVERIFY2(mp3.size() > 10000, qPrintable(QString::number(mp3.size())));
-    const bool sync = head.size() >= 2 && quint8(head[0]) == 0xFF && (quint8(head[1]) & 0xE0) == 0xE0;
+    const bool sync = head.size() >= 2 && quint8(head[0]) == 0xFF
+                      && (quint8(head[1]) & 0xE0) == 0xE0;
     QVERIFY2(head.startsWith("ID3") || sync, head.toHex().constData());
 
     // Decode it back and look at what it holds.
     QProcess decode;
     decode.setStandardErrorFile(QProcess::nullDevice());
-    decode.start(QStringLiteral("lame"), {QStringLiteral("--decode"), file, QStringLiteral("back.wav")});
+    decode.start(QStringLiteral("lame"),
+                 {QStringLiteral("--decode"), file, QStringLiteral("back.wav")});
     QVERIFY(decode.waitForFinished(30000));
     QCOMPARE(decode.exitCode(), 0);
     QFile back(QStringLiteral("back.wav"));
@@ -612,18 +620,21 @@ void tst_audioengine::recordsMp3()
     const double seconds = double(pcm.size()) / (44100 * 4);
     QVERIFY2(std::abs(seconds * 1000 - recordedMs) < 0.05 * recordedMs,
              qPrintable(QStringLiteral("%1 s of sound in %2 ms").arg(seconds).arg(recordedMs)));
-    QVERIFY2(vidmo::test::pcmRms(pcm) > kLoud, qPrintable(QString::number(vidmo::test::pcmRms(pcm))));
+    QVERIFY2(vidmo::test::pcmRms(pcm) > kLoud,
+             qPrintable(QString::number(vidmo::test::pcmRms(pcm))));
     if (!endByFree)
         QVERIFY(m_engine->BASS_StreamFree(h));
 }
 
 void tst_audioengine::encoderStartFails_data()
 {
+    // clang-format off
     QTest::addColumn<QString>("cmdline");
     QTest::newRow("program not on PATH") << QStringLiteral("vidmo-no-such-encoder - x.mp3");
     QTest::newRow("missing path") << QStringLiteral("/nonexistent/lame --alt-preset standard - x.mp3");
     QTest::newRow("not executable") << QStringLiteral("/etc/hostname -");
     QTest::newRow("empty") << QString();
+    // clang-format on
 }
 
 void tst_audioengine::encoderStartFails()
@@ -643,7 +654,9 @@ void tst_audioengine::manySwitchesLeaveNothing()
     serveStandardRoutes();
     m_server->route("/stall", stallRoute());
     const auto entries = [](const char *dir) {
-        return QDir(QLatin1String(dir)).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::System).size();
+        return QDir(QLatin1String(dir))
+            .entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::System)
+            .size();
     };
     const auto openFds = [&] { return entries("/proc/self/fd"); };
     const auto threads = [&] { return entries("/proc/self/task"); };
@@ -660,8 +673,8 @@ void tst_audioengine::manySwitchesLeaveNothing()
     const qsizetype threadsBefore = threads();
     const qint64 rssBefore = residentBytes();
 
-    const QList<QByteArray> stations = {icecastUrl(), m_server->url("/list.m3u"), m_server->url("/stall"),
-                                        m_server->url("/missing.mp3")};
+    const QList<QByteArray> stations = {icecastUrl(), m_server->url("/list.m3u"),
+                                        m_server->url("/stall"), m_server->url("/missing.mp3")};
     constexpr int kSwitches = 500;
     for (int i = 0; i < kSwitches; ++i) {
         m_engine->BASS_StreamFree(h);
@@ -671,9 +684,10 @@ void tst_audioengine::manySwitchesLeaveNothing()
             // The Icecast station: on to a pipeline of its own, now and then
             // to sound, before it is replaced.
             const bool toSound = i % 100 == 0;
-            QTRY_VERIFY_WITH_TIMEOUT(m_engine->streamState(h) == State::Playing
-                                         || (!toSound && m_engine->streamState(h) == State::Opening),
-                                     5000);
+            QTRY_VERIFY_WITH_TIMEOUT(
+                m_engine->streamState(h) == State::Playing
+                    || (!toSound && m_engine->streamState(h) == State::Opening),
+                5000);
         } else {
             QTest::qWait(5);
         }
@@ -686,17 +700,19 @@ void tst_audioengine::manySwitchesLeaveNothing()
     m_engine->BASS_StreamFree(h);
     QCOMPARE(m_engine->streamCount(), 0);
     QCOMPARE(m_engine->pipelineCount(), 0);
-    QTRY_VERIFY2_WITH_TIMEOUT(openFds() <= fdsBefore + 2,
-                              qPrintable(QStringLiteral("%1 open, %2 before").arg(openFds()).arg(fdsBefore)), 10000);
+    QTRY_VERIFY2_WITH_TIMEOUT(
+        openFds() <= fdsBefore + 2,
+        qPrintable(QStringLiteral("%1 open, %2 before").arg(openFds()).arg(fdsBefore)), 10000);
     // Idle pool threads may linger a while before they end.
-    QTRY_VERIFY2_WITH_TIMEOUT(threads() <= threadsBefore + 2,
-                              qPrintable(QStringLiteral("%1 threads, %2 before").arg(threads()).arg(threadsBefore)),
-                              30000);
+    QTRY_VERIFY2_WITH_TIMEOUT(
+        threads() <= threadsBefore + 2,
+        qPrintable(QStringLiteral("%1 threads, %2 before").arg(threads()).arg(threadsBefore)),
+        30000);
     m_capture.clear();
     const qint64 grown = residentBytes() - rssBefore;
     qInfo("after %d switches: %lld fds (%lld before), %lld threads (%lld before), RSS %+.1f MiB",
-          kSwitches, qlonglong(openFds()), qlonglong(fdsBefore), qlonglong(threads()), qlonglong(threadsBefore),
-          double(grown) / (1 << 20));
+          kSwitches, qlonglong(openFds()), qlonglong(fdsBefore), qlonglong(threads()),
+          qlonglong(threadsBefore), double(grown) / (1 << 20));
 #if !defined(__SANITIZE_ADDRESS__)
     // AddressSanitizer holds freed memory back on purpose, so only a plain
     // build can tell a leak from its quarantine.
@@ -719,7 +735,8 @@ void tst_audioengine::longFileOverHttp()
     while (played.elapsed() < 26000) {
         QTest::qWait(1000);
         const QString at = QStringLiteral("after %1 ms of 30 s").arg(played.elapsed());
-        QVERIFY2(m_engine->streamState(h) == State::Playing, qPrintable(QStringLiteral("ended ") + at));
+        QVERIFY2(m_engine->streamState(h) == State::Playing,
+                 qPrintable(QStringLiteral("ended ") + at));
         QVERIFY2(m_capture.rms(500) > kLoud, qPrintable(QStringLiteral("silent ") + at));
     }
     QCOMPARE(m_server->requests("/long.mp3"), 1);
@@ -739,7 +756,8 @@ void tst_audioengine::joinedMidwayStartsWithSound()
     const QString out = m_workDir.filePath(QStringLiteral("joined.wav"));
     const HSTREAM h = startStation(*m_engine, m_server->url("/joined.mp3"));
     // Recording from before the first byte: it gets all that is played.
-    QVERIFY(m_engine->BASS_Encode_Start(h, QStringLiteral("tee ") + vidmo::quoteCommandArgument(out),
+    QVERIFY(m_engine->BASS_Encode_Start(h,
+                                        QStringLiteral("tee ") + vidmo::quoteCommandArgument(out),
                                         0x80040000u, nullptr, nullptr)
             != 0);
     WAIT_FOR_SOUND(kLoud);

@@ -5,21 +5,21 @@
 // host is a real one. And every channel of every page of the grid does what
 // its catalogue rows say, on the real web views and the real audio engine.
 #include "app/programblock.h"
-#include "ui/skinbutton.h"
 #include "app/tform1.h"
 #include "catalogue/catalogue.h"
+#include "fakes.h"
+#include "loopbackhttpserver.h"
 #include "navigation/categorynavigator.h"
 #include "navigation/categorypages.h"
 #include "radio/gst/gstaudioengine.h"
+#include "ui/skinbutton.h"
 #include "web/outsidesitewindow.h"
+#include "web/qtwebview.h"
+#include "web/tbrowser2form.h"
 #include "web/tkorbinaform.h"
 #include "web/tnarkomtvform.h"
 #include "web/tovegoplayerform.h"
 #include "web/ttvprogrammform.h"
-#include "fakes.h"
-#include "loopbackhttpserver.h"
-#include "web/qtwebview.h"
-#include "web/tbrowser2form.h"
 
 #include <QDir>
 #include <QFile>
@@ -102,12 +102,14 @@ private Q_SLOTS:
 
 void TestChannelPages::gridButtonLoadsPlayerPage_data()
 {
+    // clang-format off
     QTest::addColumn<int>("category");
     QTest::addColumn<int>("button");
     QTest::addColumn<QString>("file");
     QTest::newRow("music page") << 3 << 10 << u"channel/music/a-one.htm"_s;
     QTest::newRow("trailing blank") << 3 << 33 << u"channel/music/europa+.htm"_s;
     QTest::newRow("blanks in the caption") << 5 << 11 << u"channel/sciences/animal.htm"_s;
+    // clang-format on
 }
 
 void TestChannelPages::gridButtonLoadsPlayerPage()
@@ -219,7 +221,8 @@ void TestChannelPages::playerFrameAsksOnlyARealHost()
     QVERIFY(finished.first().first().toBool());
 
     // The frame is attached from the page's load handler, which has run by now.
-    const QVariant src = evaluate(view->page(), u"document.getElementById('player').getAttribute('src')"_s);
+    const QVariant src = evaluate(view->page(),
+                                  u"document.getElementById('player').getAttribute('src')"_s);
     if (asked) {
         QCOMPARE(src.toString(), server.url("/public/ort.htm"));
         QTRY_VERIFY_WITH_TIMEOUT(!server.requests().isEmpty(), 10000);
@@ -290,14 +293,16 @@ void TestChannelPages::everyChannelOfEveryPage()
             for (const TChannelEntry *row : rows) {
                 if (!row->Programme.isEmpty()) {
                     QCOMPARE(programme->requestedAddress(), dir + row->Programme);
-                    QVERIFY2(QFileInfo(QtWebView::urlFor(dir + row->Programme).toLocalFile()).isFile(),
-                             qPrintable(where + u": no programme page "_s + row->Programme));
+                    QVERIFY2(
+                        QFileInfo(QtWebView::urlFor(dir + row->Programme).toLocalFile()).isFile(),
+                        qPrintable(where + u": no programme page "_s + row->Programme));
                 }
                 switch (row->Kind) {
                 case ChannelKind::RadioStation:
                     ++stations;
                     QVERIFY2(form->RadioStream != streamBefore, qPrintable(where));
-                    QVERIFY2(program.audio.streamState(form->RadioStream) != GstAudioEngine::StreamState::None,
+                    QVERIFY2(program.audio.streamState(form->RadioStream)
+                                 != GstAudioEngine::StreamState::None,
                              qPrintable(where));
                     [[fallthrough]];
                 case ChannelKind::ChannelPage:
@@ -324,10 +329,13 @@ void TestChannelPages::everyChannelOfEveryPage()
             if (!page.isEmpty()) {
                 ++pages;
                 const QUrl url = QtWebView::urlFor(page);
-                QTRY_VERIFY2_WITH_TIMEOUT(main->url() == url && !finished.isEmpty(), qPrintable(where), 20000);
-                QVERIFY2(finished.last().first().toBool(), qPrintable(where + u": "_s + url.toString()));
+                QTRY_VERIFY2_WITH_TIMEOUT(main->url() == url && !finished.isEmpty(),
+                                          qPrintable(where), 20000);
+                QVERIFY2(finished.last().first().toBool(),
+                         qPrintable(where + u": "_s + url.toString()));
             }
-            QVERIFY2(program.box.shown.isEmpty(), qPrintable(where + u": "_s + program.box.shown.join(u" | "_s)));
+            QVERIFY2(program.box.shown.isEmpty(),
+                     qPrintable(where + u": "_s + program.box.shown.join(u" | "_s)));
         }
     }
     qInfo("%d clicks: %d pages, %d stations, %d outside sites", clicks, pages, stations, sites);

@@ -19,7 +19,11 @@ namespace {
 class ProgressLog final : public vidmo::IHttpProgress
 {
 public:
-    enum class Kind { Begin, Work, End };
+    enum class Kind {
+        Begin,
+        Work,
+        End
+    };
     struct Event
     {
         Kind kind;
@@ -41,8 +45,7 @@ public:
     QString fault(qint64 expectedTotal, qint64 finalCount) const
     {
         if (events.size() < 2 || events.first().kind != Kind::Begin
-            || events.last().kind != Kind::End || count(Kind::Begin) != 1
-            || count(Kind::End) != 1)
+            || events.last().kind != Kind::End || count(Kind::Begin) != 1 || count(Kind::End) != 1)
             return QStringLiteral("not begin, work..., end: ") + describe();
         if (events.first().value != expectedTotal)
             return QStringLiteral("begin with %1, expected %2")
@@ -65,7 +68,9 @@ public:
     {
         QStringList parts;
         for (const Event &e : events) {
-            const char *name = e.kind == Kind::Begin ? "begin" : e.kind == Kind::Work ? "work" : "end";
+            const char *name = e.kind == Kind::Begin  ? "begin"
+                               : e.kind == Kind::Work ? "work"
+                                                      : "end";
             parts << QStringLiteral("%1(%2)").arg(QLatin1String(name)).arg(e.value);
         }
         return parts.join(QLatin1Char(' '));
@@ -107,7 +112,15 @@ int proxyPort()
     return ok ? port : 0;
 }
 
-enum class Failure { NotFound, ServerError, Dropped, Refused, ProxyRefused, Stalled, BadProxyPort };
+enum class Failure {
+    NotFound,
+    ServerError,
+    Dropped,
+    Refused,
+    ProxyRefused,
+    Stalled,
+    BadProxyPort
+};
 
 } // namespace
 
@@ -134,6 +147,7 @@ private Q_SLOTS:
 
 void tst_HttpClient::getsBodyIntact_data()
 {
+    // clang-format off
     QTest::addColumn<QByteArray>("body");
     QTest::addColumn<bool>("redirected");
     QTest::addColumn<bool>("slow");
@@ -143,6 +157,7 @@ void tst_HttpClient::getsBodyIntact_data()
     QTest::newRow("binary, 3 MiB") << binaryBody(3 * 1024 * 1024) << false << false;
     QTest::newRow("after a redirect") << QByteArray("moved here\n") << true << false;
     QTest::newRow("slow, in pieces") << binaryBody(64 * 1024) << false << true;
+    // clang-format on
 }
 
 void tst_HttpClient::getsBodyIntact()
@@ -216,6 +231,7 @@ void tst_HttpClient::keepsCookies()
 
 void tst_HttpClient::failures_data()
 {
+    // clang-format off
     QTest::addColumn<Failure>("failure");
     QTest::addColumn<int>("status");
     QTest::addColumn<QString>("errorPart");
@@ -227,6 +243,7 @@ void tst_HttpClient::failures_data()
     QTest::newRow("proxy refused") << Failure::ProxyRefused << 0 << "refused";
     QTest::newRow("stalled") << Failure::Stalled << 200 << "No data";
     QTest::newRow("proxy port out of range") << Failure::BadProxyPort << 0 << "proxy port";
+    // clang-format on
 }
 
 void tst_HttpClient::failures()
@@ -246,10 +263,17 @@ void tst_HttpClient::failures()
 
     QString url = server.url("/missing");
     switch (failure) {
-    case Failure::NotFound: break;
-    case Failure::ServerError: url = server.url("/broken"); break;
-    case Failure::Dropped: url = server.url("/half"); break;
-    case Failure::Refused: url = QStringLiteral("http://127.0.0.1:%1/").arg(closedPort()); break;
+    case Failure::NotFound:
+        break;
+    case Failure::ServerError:
+        url = server.url("/broken");
+        break;
+    case Failure::Dropped:
+        url = server.url("/half");
+        break;
+    case Failure::Refused:
+        url = QStringLiteral("http://127.0.0.1:%1/").arg(closedPort());
+        break;
     case Failure::ProxyRefused:
         client.setProxyHost(QStringLiteral("127.0.0.1"));
         client.setProxyPort(closedPort());
@@ -404,10 +428,11 @@ void tst_HttpClient::destroyedDuringRequest()
                 destroy();
         };
     } else {
-        connect(&server, &LoopbackHttpServer::chunkSent, this, [&](const QByteArray &, qint64 sent) {
-            if (sent > body.size() / 4)
-                destroy();
-        });
+        connect(&server, &LoopbackHttpServer::chunkSent, this,
+                [&](const QByteArray &, qint64 sent) {
+                    if (sent > body.size() / 4)
+                        destroy();
+                });
     }
 
     vidmo::IHttpClient *http = client;
@@ -442,8 +467,8 @@ void tst_HttpClient::throughTinyproxy()
              QByteArray("Mozilla/3.0 (compatible; Indy Library)"));
 
     // The proxy answers for a server it cannot reach.
-    const HttpReply unreachable =
-        client.get(QStringLiteral("http://127.0.0.1:%1/actual/version.txt").arg(closedPort()));
+    const HttpReply unreachable = client.get(
+        QStringLiteral("http://127.0.0.1:%1/actual/version.txt").arg(closedPort()));
     QVERIFY(!unreachable.ok);
     QVERIFY2(unreachable.status >= 400, qPrintable(unreachable.error));
 

@@ -14,10 +14,7 @@
 namespace {
 
 // The build tree holding this test: the parent of its program directory.
-QString buildDir()
-{
-    return QDir(QStringLiteral(VIDMO_PROGRAM_DIR "..")).absolutePath();
-}
+QString buildDir() { return QDir(QStringLiteral(VIDMO_PROGRAM_DIR "..")).absolutePath(); }
 
 QString readText(const QString &path)
 {
@@ -68,7 +65,8 @@ void TestInstall::layout()
     if (staged)
         env.insert(QStringLiteral("DESTDIR"), stage);
     install.setProcessEnvironment(env);
-    install.start(cmake, {QStringLiteral("--install"), buildDir(), QStringLiteral("--prefix"), prefix});
+    install.start(cmake,
+                  {QStringLiteral("--install"), buildDir(), QStringLiteral("--prefix"), prefix});
     QVERIFY(install.waitForFinished(120000));
     QVERIFY2(install.exitCode() == 0, install.readAllStandardError().constData());
 
@@ -76,7 +74,8 @@ void TestInstall::layout()
     const QString programDir = root + QStringLiteral("/lib/vidmo-player/");
     QVERIFY(isExecutableFile(programDir + QStringLiteral("vidmo-player")));
     for (const char *language : {"Russian", "Ukraine", "England", "Belarusian", "Chinese"})
-        QVERIFY2(QFile::exists(programDir + QStringLiteral("Language/%1.lng").arg(QLatin1String(language))),
+        QVERIFY2(QFile::exists(programDir
+                               + QStringLiteral("Language/%1.lng").arg(QLatin1String(language))),
                  language);
     QVERIFY(QFile::exists(programDir + QStringLiteral("channel/public/ort.htm")));
     QVERIFY(QFile::exists(programDir + QStringLiteral("channel/tv-program/noprogramm.html")));
@@ -93,7 +92,8 @@ void TestInstall::layout()
     QVERIFY(desktop.contains(QStringLiteral("\nExec=\"%1/bin/vidmo-player\"\n").arg(prefix)));
     QVERIFY(desktop.contains(QLatin1String("\nIcon=vidmo-player\n")));
     QVERIFY(desktop.contains(QLatin1String("\nName=Vidmo Player\n")));
-    const QString validator = QStandardPaths::findExecutable(QStringLiteral("desktop-file-validate"));
+    const QString validator = QStandardPaths::findExecutable(
+        QStringLiteral("desktop-file-validate"));
     QVERIFY2(!validator.isEmpty(), "desktop-file-validate is not installed");
     QProcess validate;
     validate.start(validator, {entry});

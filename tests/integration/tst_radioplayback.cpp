@@ -5,13 +5,13 @@
 #include "audiocapture.h"
 #include "testprogram.h"
 
-#include "ui/skinbutton.h"
 #include "app/tform1.h"
 #include "radio/gst/gstaudioengine.h"
 #include "radio/radiopanel.h"
 #include "radio/tmyradioform.h"
 #include "radio/tradioform.h"
 #include "radio/tradiosaveform.h"
+#include "ui/skinbutton.h"
 
 #include <QApplication>
 #include <QDir>
@@ -42,10 +42,7 @@ constexpr double kSilent = 30;
 constexpr int kSoundTimeoutMs = 15000;
 constexpr int kRecordMs = 3000;
 
-QString icecastUrl()
-{
-    return qEnvironmentVariable("VIDMO_TEST_ICECAST_URL");
-}
+QString icecastUrl() { return qEnvironmentVariable("VIDMO_TEST_ICECAST_URL"); }
 
 // The whole program on the real engine; the engine outlives the windows.
 struct Program
@@ -94,37 +91,38 @@ double mp3Seconds(const QString &file)
 
 } // namespace
 
-#define REQUIRE_SERVICES()                                                                     \
-    do {                                                                                       \
-        if (qEnvironmentVariableIsEmpty("VIDMO_TEST_PULSE_SINK")                               \
-            || qEnvironmentVariableIsEmpty("VIDMO_TEST_ICECAST_URL"))                          \
-            QFAIL("VIDMO_TEST_PULSE_SINK and VIDMO_TEST_ICECAST_URL must be set "              \
-                  "(scripts/services.sh: start_pulse, start_icecast)");                        \
-        QVERIFY2(m_captureStarted, "parec did not start");                                     \
+#define REQUIRE_SERVICES()                                                                         \
+    do {                                                                                           \
+        if (qEnvironmentVariableIsEmpty("VIDMO_TEST_PULSE_SINK")                                   \
+            || qEnvironmentVariableIsEmpty("VIDMO_TEST_ICECAST_URL"))                              \
+            QFAIL("VIDMO_TEST_PULSE_SINK and VIDMO_TEST_ICECAST_URL must be set "                  \
+                  "(scripts/services.sh: start_pulse, start_icecast)");                            \
+        QVERIFY2(m_captureStarted, "parec did not start");                                         \
     } while (false)
 
 // Sound above `level` in what is captured from now on.
-#define WAIT_FOR_SOUND(level)                                                                  \
-    do {                                                                                       \
-        m_capture.clear();                                                                     \
-        QTRY_VERIFY_WITH_TIMEOUT(m_capture.rms(500) > (level), kSoundTimeoutMs);               \
+#define WAIT_FOR_SOUND(level)                                                                      \
+    do {                                                                                           \
+        m_capture.clear();                                                                         \
+        QTRY_VERIFY_WITH_TIMEOUT(m_capture.rms(500) > (level), kSoundTimeoutMs);                   \
     } while (false)
 
 // The level after a change, once what was queued before it has played out:
 // the last 500 ms of 2500 ms captured from now on, as a share of `full`.
-#define EXPECT_LEVEL(full, share)                                                              \
-    do {                                                                                       \
-        m_capture.clear();                                                                     \
-        QTRY_VERIFY_WITH_TIMEOUT(m_capture.capturedMs() >= 2500, 10000);                       \
-        const double got = m_capture.rms(500) / (full);                                        \
-        qInfo("volume %.2f: RMS %.0f (%.2f of full)", double(share), m_capture.rms(500), got); \
-        QVERIFY2(std::abs(got - (share)) < 0.1 * (share) + 0.01, qPrintable(QString::number(got))); \
+#define EXPECT_LEVEL(full, share)                                                                  \
+    do {                                                                                           \
+        m_capture.clear();                                                                         \
+        QTRY_VERIFY_WITH_TIMEOUT(m_capture.capturedMs() >= 2500, 10000);                           \
+        const double got = m_capture.rms(500) / (full);                                            \
+        qInfo("volume %.2f: RMS %.0f (%.2f of full)", double(share), m_capture.rms(500), got);     \
+        QVERIFY2(std::abs(got - (share)) < 0.1 * (share) + 0.01,                                   \
+                 qPrintable(QString::number(got)));                                                \
     } while (false)
 
-#define WAIT_FOR_SILENCE()                                                                     \
-    do {                                                                                       \
-        m_capture.clear();                                                                     \
-        QTRY_VERIFY_WITH_TIMEOUT(m_capture.rms(500) >= 0 && m_capture.rms(500) < kSilent, 5000); \
+#define WAIT_FOR_SILENCE()                                                                         \
+    do {                                                                                           \
+        m_capture.clear();                                                                         \
+        QTRY_VERIFY_WITH_TIMEOUT(m_capture.rms(500) >= 0 && m_capture.rms(500) < kSilent, 5000);   \
     } while (false)
 
 class tst_radioplayback : public QObject
@@ -210,11 +208,13 @@ void tst_radioplayback::ownStationPlaysLowersAndTurnsOff()
 
 void tst_radioplayback::recordsThroughPanel_data()
 {
+    // clang-format off
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("file");
     QTest::addColumn<bool>("lameBeside"); // a lame beside the executable, which must be the one run
     QTest::newRow("blank in the name") << u"My Song"_s << u"My Song.mp3"_s << false;
     QTest::newRow("leading dash, lame beside") << u"-loud"_s << u"-loud.mp3"_s << true;
+    // clang-format on
 }
 
 // The file is named as typed, holds the recorded time and plays back.
@@ -231,7 +231,8 @@ void tst_radioplayback::recordsThroughPanel()
         // Passes everything on to the real lame, after writing down what it got.
         QFile wrapper(g.p.programDir() + u"lame"_s);
         QVERIFY(wrapper.open(QIODevice::WriteOnly));
-        wrapper.write("#!/bin/sh\nprintf '%s\\n' \"$@\" > '" + argsSeen.toUtf8() + "'\nexec lame \"$@\"\n");
+        wrapper.write("#!/bin/sh\nprintf '%s\\n' \"$@\" > '" + argsSeen.toUtf8()
+                      + "'\nexec lame \"$@\"\n");
         wrapper.close();
         QVERIFY(wrapper.setPermissions(wrapper.permissions() | QFile::ExeOwner));
     }

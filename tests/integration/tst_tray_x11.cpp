@@ -1,10 +1,10 @@
 // Minimise to the tray under a real X server and tray host (trayer), and
 // pinning the real window on top.
 
-#include "ui/skinbutton.h"
 #include "app/tform1.h"
-#include "ui/windowutil.h"
 #include "testprogram.h"
+#include "ui/skinbutton.h"
+#include "ui/windowutil.h"
 
 #include <QProcess>
 #include <QStandardPaths>
@@ -32,9 +32,9 @@ QString run(const QString &program, const QStringList &args)
 QStringList stackingOrder()
 {
     QStringList ids;
-    const QStringList lines =
-        run(QStringLiteral("xwininfo"), {QStringLiteral("-root"), QStringLiteral("-children")})
-            .split(QLatin1Char('\n'));
+    const QStringList lines = run(QStringLiteral("xwininfo"),
+                                  {QStringLiteral("-root"), QStringLiteral("-children")})
+                                  .split(QLatin1Char('\n'));
     for (const QString &line : lines) {
         const QString t = line.trimmed();
         if (t.startsWith(QLatin1String("0x")))

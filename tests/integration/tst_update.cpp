@@ -151,12 +151,14 @@ private Q_SLOTS:
 
 void TestUpdate::check_data()
 {
+    // clang-format off
     QTest::addColumn<QString>("route"); // "ok", "404", "none"
     QTest::addColumn<QString>("label");
     QTest::addColumn<bool>("failed");
     QTest::newRow("announced, line break kept") << "ok" << "2.5\r\n" << false;
     QTest::newRow("server error") << "404" << "0" << true;
     QTest::newRow("no server") << "none" << "0" << true;
+    // clang-format on
 }
 
 void TestUpdate::check()
@@ -362,7 +364,8 @@ void TestUpdate::proxyFixedAtStart()
     const int proxyPort = qEnvironmentVariableIntValue("VIDMO_TEST_PROXY_PORT", &ok);
     const QString log = qEnvironmentVariable("VIDMO_TEST_PROXY_LOG");
     if (!ok || log.isEmpty())
-        QFAIL("VIDMO_TEST_PROXY_PORT/VIDMO_TEST_PROXY_LOG not set: start tinyproxy (scripts/services.sh)");
+        QFAIL("VIDMO_TEST_PROXY_PORT/VIDMO_TEST_PROXY_LOG not set: start tinyproxy "
+              "(scripts/services.sh)");
 
     const QByteArray bytes = installerBytes();
     LoopbackHttpServer server;

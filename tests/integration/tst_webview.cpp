@@ -25,10 +25,7 @@ namespace {
 
 const QString kPages = QStringLiteral(VIDMO_TEST_DATA "/web/Vidmo pages+/");
 
-QString page(const QString &name)
-{
-    return kPages + name;
-}
+QString page(const QString &name) { return kPages + name; }
 
 // Runs script in the page's main world and waits for its value.
 bool evaluate(QWebEnginePage *page, const QString &script, QVariant *out)
@@ -114,7 +111,8 @@ QHash<QString, QString> formFields(const QByteArray &body)
     for (QByteArray pair : body.split('&')) {
         pair.replace('+', ' ');
         const qsizetype eq = pair.indexOf('=');
-        fields.insert(QUrl::fromPercentEncoding(pair.left(eq)), QUrl::fromPercentEncoding(pair.mid(eq + 1)));
+        fields.insert(QUrl::fromPercentEncoding(pair.left(eq)),
+                      QUrl::fromPercentEncoding(pair.mid(eq + 1)));
     }
     return fields;
 }
@@ -142,7 +140,14 @@ struct Shown
     QtWebView *view = nullptr;
 };
 
-enum class Access { FormLength, ItemName, SetItemValue, ElementsLength, ElementType, ClickElement };
+enum class Access {
+    FormLength,
+    ItemName,
+    SetItemValue,
+    ElementsLength,
+    ElementType,
+    ClickElement
+};
 
 } // namespace
 
@@ -337,6 +342,7 @@ QtWebView *tst_webview::loginPage()
 
 void tst_webview::readsControls_data()
 {
+    // clang-format off
     QTest::addColumn<int>("form");
     QTest::addColumn<int>("index");
     QTest::addColumn<QString>("name");
@@ -351,6 +357,7 @@ void tst_webview::readsControls_data()
     QTest::newRow("1/2 button") << 1 << 2 << "show" << "button";
     QTest::newRow("1/3 textarea") << 1 << 3 << "note" << "textarea";
     QTest::newRow("1/4 named length") << 1 << 4 << "length" << "checkbox";
+    // clang-format on
 }
 
 void tst_webview::readsControls()
@@ -453,6 +460,7 @@ void tst_webview::clickHoldsItsDocument()
 
 void tst_webview::accessErrors_data()
 {
+    // clang-format off
     QTest::addColumn<Access>("access");
     QTest::addColumn<int>("form");
     QTest::addColumn<int>("index");
@@ -464,6 +472,7 @@ void tst_webview::accessErrors_data()
     QTest::newRow("value in a missing form") << Access::SetItemValue << 2 << 0;
     QTest::newRow("type of a missing element") << Access::ElementType << 0 << -1;
     QTest::newRow("click of a missing element") << Access::ClickElement << 1 << 9;
+    // clang-format on
 }
 
 void tst_webview::accessErrors()
@@ -477,12 +486,24 @@ void tst_webview::accessErrors()
     QString text;
     try {
         switch (access) {
-        case Access::FormLength: view->formLength(form); break;
-        case Access::ItemName: view->itemName(form, index); break;
-        case Access::SetItemValue: view->setItemValue(form, index, QStringLiteral("x")); break;
-        case Access::ElementsLength: view->elementsLength(form); break;
-        case Access::ElementType: view->elementType(form, index); break;
-        case Access::ClickElement: view->clickElement(form, index); break;
+        case Access::FormLength:
+            view->formLength(form);
+            break;
+        case Access::ItemName:
+            view->itemName(form, index);
+            break;
+        case Access::SetItemValue:
+            view->setItemValue(form, index, QStringLiteral("x"));
+            break;
+        case Access::ElementsLength:
+            view->elementsLength(form);
+            break;
+        case Access::ElementType:
+            view->elementType(form, index);
+            break;
+        case Access::ClickElement:
+            view->clickElement(form, index);
+            break;
         }
     } catch (const PageAccessError &e) {
         text = e.text();

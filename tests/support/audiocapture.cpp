@@ -31,10 +31,7 @@ bool AudioCapture::start(const QString &sink)
     return m_parec.waitForStarted(5000);
 }
 
-void AudioCapture::collect()
-{
-    m_pcm += m_parec.readAllStandardOutput();
-}
+void AudioCapture::collect() { m_pcm += m_parec.readAllStandardOutput(); }
 
 void AudioCapture::clear()
 {

@@ -4,10 +4,7 @@ namespace vidmo::test {
 
 namespace {
 
-QString hex(std::uint32_t v)
-{
-    return QStringLiteral("0x") + QString::number(v, 16);
-}
+QString hex(std::uint32_t v) { return QStringLiteral("0x") + QString::number(v, 16); }
 
 } // namespace
 
@@ -42,7 +39,7 @@ bool FakeAudioEngine::BASS_SetConfig(std::uint32_t option, std::uint32_t value)
 }
 
 HSTREAM FakeAudioEngine::BASS_StreamCreateURL(const QByteArray &url, std::uint32_t offset,
-                                             std::uint32_t flags, void *proc, void *user)
+                                              std::uint32_t flags, void *proc, void *user)
 {
     calls << QStringLiteral("StreamCreateURL %1 %2 %3 %4 %5")
                  .arg(QString::fromLocal8Bit(url))
@@ -82,7 +79,10 @@ bool FakeAudioEngine::BASS_StreamFree(HSTREAM handle)
 bool FakeAudioEngine::BASS_ChannelSetAttribute(std::uint32_t handle, std::uint32_t attrib,
                                                float value)
 {
-    calls << QStringLiteral("ChannelSetAttribute %1 %2 %3").arg(handle).arg(attrib).arg(double(value));
+    calls << QStringLiteral("ChannelSetAttribute %1 %2 %3")
+                 .arg(handle)
+                 .arg(attrib)
+                 .arg(double(value));
     if (!streams.contains(handle))
         return false;
     volume.insert(handle, value);

@@ -36,16 +36,16 @@ public:
     QStringList take();
 
     // What the engine answers.
-    HPLUGIN pluginResult = 1;    // 0: the WMA plug-in does not load
-    bool streamsOpen = true;     // false: every stream creation fails
-    bool encodersStart = true;   // false: the encoder cannot be started
+    HPLUGIN pluginResult = 1;  // 0: the WMA plug-in does not load
+    bool streamsOpen = true;   // false: every stream creation fails
+    bool encodersStart = true; // false: the encoder cannot be started
     // Runs inside every stream creation, before it answers.
     std::function<void(const QByteArray &url)> onStreamCreate;
 
-    QSet<HSTREAM> streams;             // held now
-    QHash<HSTREAM, float> volume;      // last volume set per stream
-    QHash<HENCODE, HSTREAM> encoders;  // running, on which stream
-    QHash<HSTREAM, QByteArray> urls;   // what each stream was opened on
+    QSet<HSTREAM> streams;            // held now
+    QHash<HSTREAM, float> volume;     // last volume set per stream
+    QHash<HENCODE, HSTREAM> encoders; // running, on which stream
+    QHash<HSTREAM, QByteArray> urls;  // what each stream was opened on
 
 private:
     std::uint32_t m_next = 0;

@@ -2,8 +2,8 @@
 
 // Test doubles of the platform layers. Each records the calls it receives.
 
-#include "ui/platform.h"
 #include "settings/httpclient.h"
+#include "ui/platform.h"
 #include "web/webview.h"
 
 #include <QByteArray>

@@ -6,7 +6,8 @@ QStringList languageKeys()
 {
     static const char *const sections[][2] = {
         {"Settings",
-         "SettingsForm About Setting noVideo proxySetting updates timer language minimizeapplication "
+         "SettingsForm About Setting noVideo proxySetting updates timer language "
+         "minimizeapplication "
          "Closedsection design Ontop Inthesystemtray IntheTaskbar turnon turnoff ip port "
          "Useproxysettings Savetheconnectionsettings Closetheprogramafter minutes confirm "
          "Theprogramwillbeclosedafter seconds reset ToviewtheTVchannelsyouneed "

@@ -12,15 +12,24 @@ namespace {
 QByteArray reasonPhrase(int status)
 {
     switch (status) {
-    case 200: return "OK";
-    case 301: return "Moved Permanently";
-    case 302: return "Found";
-    case 303: return "See Other";
-    case 307: return "Temporary Redirect";
-    case 404: return "Not Found";
-    case 500: return "Internal Server Error";
-    case 503: return "Service Unavailable";
-    default: return "Status";
+    case 200:
+        return "OK";
+    case 301:
+        return "Moved Permanently";
+    case 302:
+        return "Found";
+    case 303:
+        return "See Other";
+    case 307:
+        return "Temporary Redirect";
+    case 404:
+        return "Not Found";
+    case 500:
+        return "Internal Server Error";
+    case 503:
+        return "Service Unavailable";
+    default:
+        return "Status";
     }
 }
 
@@ -55,7 +64,11 @@ QByteArray RecordedRequest::header(const QByteArray &name) const
 
 struct LoopbackHttpServer::Route
 {
-    enum class Kind { Body, Dropped, Slow };
+    enum class Kind {
+        Body,
+        Dropped,
+        Slow
+    };
     Kind kind = Kind::Body;
     int status = 200;
     QByteArray body;

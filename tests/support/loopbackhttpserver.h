@@ -25,8 +25,8 @@ using HttpHeaders = QList<QPair<QByteArray, QByteArray>>;
 struct RecordedRequest
 {
     QByteArray method;
-    QByteArray target;  // as on the request line
-    QByteArray path;    // origin form without query, also when a proxy sent the absolute form
+    QByteArray target;   // as on the request line
+    QByteArray path;     // origin form without query, also when a proxy sent the absolute form
     HttpHeaders headers; // in the order received
     QByteArray body;
     int connection = 0; // serial number of the connection it came on, from 1

@@ -12,30 +12,18 @@ StreamServer::StreamServer()
     QObject::connect(&m_server, &QTcpServer::newConnection, this, [this] { accept(); });
 }
 
-StreamServer::~StreamServer()
-{
-    m_server.close();
-}
+StreamServer::~StreamServer() { m_server.close(); }
 
-bool StreamServer::listen()
-{
-    return m_server.listen(QHostAddress::LocalHost, 0);
-}
+bool StreamServer::listen() { return m_server.listen(QHostAddress::LocalHost, 0); }
 
 QByteArray StreamServer::url(const QByteArray &path) const
 {
     return "http://127.0.0.1:" + QByteArray::number(m_server.serverPort()) + path;
 }
 
-void StreamServer::route(const QByteArray &path, Route r)
-{
-    m_routes.insert(path, std::move(r));
-}
+void StreamServer::route(const QByteArray &path, Route r) { m_routes.insert(path, std::move(r)); }
 
-int StreamServer::requests(const QByteArray &path) const
-{
-    return int(m_seen.value(path).size());
-}
+int StreamServer::requests(const QByteArray &path) const { return int(m_seen.value(path).size()); }
 
 QList<qint64> StreamServer::requestTimes(const QByteArray &path) const
 {
@@ -106,8 +94,8 @@ void StreamServer::read(QTcpSocket *socket)
     case Route::Kind::Body:
         break;
     }
-    socket->write("HTTP/1.1 " + QByteArray::number(r.status) + " X\r\nContent-Type: " + r.contentType
-                  + "\r\nContent-Length: " + QByteArray::number(r.body.size())
+    socket->write("HTTP/1.1 " + QByteArray::number(r.status) + " X\r\nContent-Type: "
+                  + r.contentType + "\r\nContent-Length: " + QByteArray::number(r.body.size())
                   + "\r\nConnection: close\r\n\r\n" + r.body);
     socket->disconnectFromHost();
 }

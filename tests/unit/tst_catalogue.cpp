@@ -41,7 +41,7 @@ QString describe(const TChannelEntry &row)
 {
     const QUrl address(row.Address);
     const QString where = siteOf(address.host()) + QLatin1Char(' ')
-        + address.path(QUrl::FullyEncoded);
+                          + address.path(QUrl::FullyEncoded);
     switch (row.Kind) {
     case ChannelKind::ChannelPage:
         return QStringLiteral("page ") + row.Page;
@@ -92,13 +92,21 @@ const QVector<ExplicitRows> &explicitFavorites()
     static const QVector<ExplicitRows> table = {
         {u"A-one"_s, {u"page channel/music/a-one.htm"_s, u"TKorbinaForm korbina /tv/aone"_s}, true},
         {u"1+1"_s, {u"TBrowser2Form seetv /see/1plus1"_s}, true},
-        {u"Music Box"_s, {u"page channel/music/music-box.htm"_s, u"TKorbinaForm korbina /tv/musicbox"_s}, true},
+        {u"Music Box"_s,
+         {u"page channel/music/music-box.htm"_s, u"TKorbinaForm korbina /tv/musicbox"_s},
+         true},
         {u"2+2"_s, {u"TBrowser2Form seetv /see/2plus2"_s}, true},
-        {u"Россия 24"_s, {u"TKorbinaForm korbina /tv/russia24"_s, u"page channel/public/russia-24.htm"_s}, true},
+        {u"Россия 24"_s,
+         {u"TKorbinaForm korbina /tv/russia24"_s, u"page channel/public/russia-24.htm"_s},
+         true},
         {u"РБК"_s, {u"TKorbinaForm korbina /tv/rbc"_s, u"page channel/public/rbc.htm"_s}, true},
         {u"\u041c\u0422V UA"_s, {u"TBrowser2Form seetv /see/MTV"_s}, true},
-        {u"Style TV"_s, {u"page channel/entertainment/style.htm"_s, u"TKorbinaForm korbina /tv/style"_s}, true},
-        {u"Шансон ТВ"_s, {u"page channel/music/shanson.htm"_s, u"TKorbinaForm korbina /tv/chanson"_s}, true},
+        {u"Style TV"_s,
+         {u"page channel/entertainment/style.htm"_s, u"TKorbinaForm korbina /tv/style"_s},
+         true},
+        {u"Шансон ТВ"_s,
+         {u"page channel/music/shanson.htm"_s, u"TKorbinaForm korbina /tv/chanson"_s},
+         true},
         {u"  1-авто     UA"_s, {u"TBrowser2Form seetv /see/1auto"_s}, true},
         {u"National Gegraphic"_s, {u"page channel/sciences/national-geopgraphic.htm"_s}, true},
         {u"Хоккей"_s, {u"page channel/sport/hockey.htm"_s}, true},
@@ -107,7 +115,9 @@ const QVector<ExplicitRows> &explicitFavorites()
         {u"Мир ТВ"_s, {u"TKorbinaForm korbina /tv/mir"_s, u"page channel/public/mir.htm"_s}, true},
         {u"1-HD"_s, {u"page channel/music/1hd.htm"_s}, true},
         {u"ICTV"_s, {u"TBrowser2Form seetv /see/ictv"_s}, true},
-        {u"Дождь ТВ"_s, {u"TKorbinaForm korbina /tv/dojd"_s, u"page channel/public/dogd-tv.htm"_s}, true},
+        {u"Дождь ТВ"_s,
+         {u"TKorbinaForm korbina /tv/dojd"_s, u"page channel/public/dogd-tv.htm"_s},
+         true},
         {u"НТВ Мир"_s, {u"TBrowser2Form seetv /see/ntvmir"_s}, true},
         {u"СТБ"_s, {u"TBrowser2Form seetv /see/stb"_s}, true},
         {u"ТРК Украина"_s, {u"TBrowser2Form seetv /see/TRKUkraine"_s}, true},
@@ -222,6 +232,7 @@ private Q_SLOTS:
 
 void tst_Catalogue::kindCounts_data()
 {
+    // clang-format off
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("window");
     QTest::addColumn<int>("rows");
@@ -236,6 +247,7 @@ void tst_Catalogue::kindCounts_data()
     QTest::newRow("TBrowser2Form") << u"OutsideWindow"_s << u"TBrowser2Form"_s << 2;
     QTest::newRow("SystemBrowser") << u"SystemBrowser"_s << QString() << 1;
     QTest::newRow("ClosedSubPage") << u"ClosedSubPage"_s << QString() << 2;
+    // clang-format on
 }
 
 void tst_Catalogue::kindCounts()
@@ -259,13 +271,31 @@ void tst_Catalogue::pageDirectories_data()
     QTest::addColumn<int>("rows");
 
     const QList<QPair<const char *, int>> counts = {
-        {"public", 33}, {"radio-program", 26}, {"music", 33}, {"entertainment", 29},
-        {"sciences", 25}, {"sport", 20}, {"Films", 26}, {"mults", 26}, {"records", 27},
-        {"records/Megabuilders", 1}, {"records/space", 1}, {"records/nauka.2.0", 1},
-        {"records/animal", 1}, {"records/history", 1}, {"Ukraine", 24}, {"Georgia", 3},
-        {"Kazakhstan", 6}, {"Armenia", 6}, {"Belarus", 3}, {"Azerbaycan", 3}, {"18", 35},
+        {"public", 33},
+        {"radio-program", 26},
+        {"music", 33},
+        {"entertainment", 29},
+        {"sciences", 25},
+        {"sport", 20},
+        {"Films", 26},
+        {"mults", 26},
+        {"records", 27},
+        {"records/Megabuilders", 1},
+        {"records/space", 1},
+        {"records/nauka.2.0", 1},
+        {"records/animal", 1},
+        {"records/history", 1},
+        {"Ukraine", 24},
+        {"Georgia", 3},
+        {"Kazakhstan", 6},
+        {"Armenia", 6},
+        {"Belarus", 3},
+        {"Azerbaycan", 3},
+        {"18", 35},
         // the spellings of the programme tree are not page directories
-        {"films", 0}, {"entertainments", 0}, {"tv-program", 0},
+        {"films", 0},
+        {"entertainments", 0},
+        {"tv-program", 0},
     };
     for (const auto &[dir, n] : counts)
         QTest::newRow(dir) << QString::fromUtf8(dir) << n;
@@ -291,9 +321,8 @@ void tst_Catalogue::programmeDirectories_data()
 
     QTest::newRow("noprogramm.html") << kNoProgramme << 278;
     const QList<QPair<const char *, int>> counts = {
-        {"public", 30}, {"films", 15}, {"sciences", 13}, {"sport", 13},
-        {"music", 6}, {"entertainments", 6}, {"mults", 4},
-        {"Films", 0}, {"entertainment", 0},
+        {"public", 30},        {"films", 15}, {"sciences", 13}, {"sport", 13},        {"music", 6},
+        {"entertainments", 6}, {"mults", 4},  {"Films", 0},     {"entertainment", 0},
     };
     for (const auto &[dir, n] : counts)
         QTest::newRow(dir) << u"channel/tv-program/"_s + QString::fromUtf8(dir) + u'/' << n;
@@ -306,9 +335,8 @@ void tst_Catalogue::programmeDirectories()
 
     int n = 0;
     for (const TChannelEntry &row : channelCatalogue()) {
-        const bool inDirectory = programme.endsWith(u'/')
-            && row.Programme.startsWith(programme)
-            && !row.Programme.mid(programme.size()).contains(u'/');
+        const bool inDirectory = programme.endsWith(u'/') && row.Programme.startsWith(programme)
+                                 && !row.Programme.mid(programme.size()).contains(u'/');
         if (inDirectory || row.Programme == programme)
             ++n;
     }
@@ -321,7 +349,8 @@ void tst_Catalogue::keysAreUnique()
     QStringList repeated;
     for (const TChannelEntry &row : channelCatalogue()) {
         const QString key = row.Kind == ChannelKind::ClosedSubPage
-            ? u"[Category] "_s + row.CategoryKey : row.Caption;
+                                ? u"[Category] "_s + row.CategoryKey
+                                : row.Caption;
         if (++seen[key] == 2)
             repeated << key;
     }
@@ -333,11 +362,12 @@ void tst_Catalogue::rowsHoldTheFieldsOfTheirKind()
     const QStringList closedKeys = {u"erotica"_s, u"Porn"_s};
     QStringList categoryKeys;
     for (const TChannelEntry &row : channelCatalogue()) {
-        const QByteArray what = (u'"' + row.Caption + u"\" "_s + channelKindName(row.Kind)).toUtf8();
+        const QByteArray what =
+            (u'"' + row.Caption + u"\" "_s + channelKindName(row.Kind)).toUtf8();
         const bool usesPage = row.Kind == ChannelKind::ChannelPage
-            || row.Kind == ChannelKind::RadioStation;
+                              || row.Kind == ChannelKind::RadioStation;
         const bool usesAddress = row.Kind == ChannelKind::OutsideWindow
-            || row.Kind == ChannelKind::SystemBrowser;
+                                 || row.Kind == ChannelKind::SystemBrowser;
 
         if (row.Kind == ChannelKind::ClosedSubPage) {
             QVERIFY2(row.Caption.isEmpty() && row.Programme.isEmpty(), what);
@@ -368,6 +398,7 @@ void tst_Catalogue::rowsHoldTheFieldsOfTheirKind()
 
 void tst_Catalogue::trickyKeys_data()
 {
+    // clang-format off
     QTest::addColumn<QString>("caption");
     QTest::addColumn<QString>("does");
 
@@ -417,6 +448,7 @@ void tst_Catalogue::trickyKeys_data()
         << u"TOvegoPlayerForm ovego /publ/live_tv/poznavatelnye/national_geographic_channel/8-1-0-37"_s;
     QTest::newRow("RusFilm") << u"\u0420\u0443\u0441\u0424\u0438\u043b\u044c\u043c"_s
                              << u"TNarkomTVForm narkomtv /rusfilm.html"_s;
+    // clang-format on
 }
 
 void tst_Catalogue::trickyKeys()
@@ -431,6 +463,7 @@ void tst_Catalogue::trickyKeys()
 
 void tst_Catalogue::endpoints_data()
 {
+    // clang-format off
     QTest::addColumn<QString>("caption");
     QTest::addColumn<QString>("port");
     QTest::addColumn<QString>("path");
@@ -451,6 +484,7 @@ void tst_Catalogue::endpoints_data()
                                                  << u"channel/tv-program/entertainments/tdk.htm"_s;
     QTest::newRow("same address, no programme") << u"Дамский"_s << QString() << u"/tv/tdk"_s << kNoProgramme;
     QTest::newRow("system browser") << u"2x2, ТНТ, СТС и др."_s << QString() << u"/tv"_s << kNoProgramme;
+    // clang-format on
 }
 
 void tst_Catalogue::endpoints()
@@ -496,6 +530,7 @@ void tst_Catalogue::hosts()
 
 void tst_Catalogue::serverPage_data()
 {
+    // clang-format off
     QTest::addColumn<QString>("page");
     QTest::addColumn<QString>("base");
     QTest::addColumn<QString>("address");
@@ -505,6 +540,7 @@ void tst_Catalogue::serverPage_data()
                                      << u"channel/music/europa+.htm "_s;
     QTest::newRow("token only at the start") << u"channel/{server}.htm"_s << u"http://h.example"_s
                                              << u"channel/{server}.htm"_s;
+    // clang-format on
 }
 
 void tst_Catalogue::serverPage()
@@ -520,8 +556,10 @@ void tst_Catalogue::favoritesHoldOnlyPlayableKinds()
     for (const TChannelEntry &row : favoriteCatalogue()) {
         const QByteArray what = row.Caption.toUtf8();
         QVERIFY2(row.Kind == ChannelKind::ChannelPage || row.Kind == ChannelKind::OutsideWindow
-                     || row.Kind == ChannelKind::SystemBrowser, what);
-        QVERIFY2(!row.Caption.isEmpty() && row.Programme.isEmpty() && row.StreamUrl.isEmpty(), what);
+                     || row.Kind == ChannelKind::SystemBrowser,
+                 what);
+        QVERIFY2(!row.Caption.isEmpty() && row.Programme.isEmpty() && row.StreamUrl.isEmpty(),
+                 what);
         if (row.Kind == ChannelKind::ChannelPage)
             QVERIFY2(row.Page.startsWith(u"channel/"_s) && row.Address.isEmpty(), what);
         else
@@ -537,9 +575,11 @@ void tst_Catalogue::favoritesCopyMarkedRows_data()
     // rows marked as favourites in each directory of the channel tables, and
     // among the outside-site rows
     const QList<QPair<const char *, int>> counts = {
-        {"public", 25}, {"music", 19}, {"entertainment", 25}, {"sciences", 23}, {"sport", 15},
-        {"Films", 14}, {"mults", 20}, {"records", 30}, {"Ukraine", 11}, {"Georgia", 3},
-        {"Kazakhstan", 5}, {"Armenia", 5}, {"Belarus", 2}, {"Azerbaycan", 2}, {"18", 25},
+        {"public", 25},       {"music", 19},     {"entertainment", 25},
+        {"sciences", 23},     {"sport", 15},     {"Films", 14},
+        {"mults", 20},        {"records", 30},   {"Ukraine", 11},
+        {"Georgia", 3},       {"Kazakhstan", 5}, {"Armenia", 5},
+        {"Belarus", 2},       {"Azerbaycan", 2}, {"18", 25},
         {"radio-program", 0}, {"outside", 19},
     };
     int total = 0;
@@ -578,12 +618,14 @@ void tst_Catalogue::favoritesCopyMarkedRows()
 
 void tst_Catalogue::favoritesGivenRowByRow_data()
 {
+    // clang-format off
     QTest::addColumn<QString>("caption");
     QTest::addColumn<QStringList>("rows");
     QTest::addColumn<bool>("alsoInChannelCatalogue");
 
     for (const ExplicitRows &e : explicitFavorites())
         QTest::newRow(e.caption.toUtf8()) << e.caption << e.rows << e.alsoInChannelCatalogue;
+    // clang-format on
 }
 
 void tst_Catalogue::favoritesGivenRowByRow()
@@ -613,7 +655,8 @@ void tst_Catalogue::favoritesOfTheirOwn()
         ++rowsPerCaption[row.Caption];
         if (row.Kind == ChannelKind::ChannelPage)
             ++pages;
-        else if (row.Window == ChannelWindow::TBrowser2Form && describe(row).contains(u" seetv /see/"_s))
+        else if (row.Window == ChannelWindow::TBrowser2Form
+                 && describe(row).contains(u" seetv /see/"_s))
             ++seeTv;
     }
     QCOMPARE(rowsPerCaption.size(), 81);
@@ -657,7 +700,8 @@ void tst_Catalogue::pageTreeHoldsEveryPath()
 
     // only the stripped name is shipped
     QVERIFY(tree.holdsFile(u"channel/music/europa+.htm"_s));
-    QVERIFY(!QFileInfo::exists(QStringLiteral(VIDMO_PROGRAM_DIR) + u"channel/music/europa+.htm "_s));
+    QVERIFY(
+        !QFileInfo::exists(QStringLiteral(VIDMO_PROGRAM_DIR) + u"channel/music/europa+.htm "_s));
     // case is part of the name: both spellings are directories of their own
     QVERIFY(tree.holdsFile(u"channel/Films/tv1000.htm"_s));
     QVERIFY(tree.holdsFile(u"channel/tv-program/films/tv1000rus.htm"_s));
@@ -666,6 +710,7 @@ void tst_Catalogue::pageTreeHoldsEveryPath()
 
 void tst_Catalogue::generatedPages_data()
 {
+    // clang-format off
     QTest::addColumn<QString>("path");
     QTest::addColumn<QStringList>("texts");
 
@@ -683,6 +728,7 @@ void tst_Catalogue::generatedPages_data()
     QTest::newRow("programme page") << u"channel/tv-program/public/tnv.htm"_s
                                     << QStringList{u"ТНВ"_s, u"24 техно"_s, u"программа передач"_s};
     QTest::newRow("no programme") << kNoProgramme << QStringList{u"программа передач недоступна"_s};
+    // clang-format on
 }
 
 void tst_Catalogue::generatedPages()

@@ -48,6 +48,7 @@ private Q_SLOTS:
 
 void TestCategoryPageData::pages_data()
 {
+    // clang-format off
     QTest::addColumn<QString>("key");
     QTest::addColumn<int>("captioned");
     QTest::addColumn<int>("hidden");
@@ -73,6 +74,7 @@ void TestCategoryPageData::pages_data()
     // The closed section's pages leave row 1 to the section.
     QTest::newRow("erotica") << "erotica" << 15 << 15 << P::Keep << "-" << "";
     QTest::newRow("Porn") << "Porn" << 20 << 10 << P::Keep << "?" << "";
+    // clang-format on
 }
 
 void TestCategoryPageData::pages()
@@ -102,7 +104,8 @@ void TestCategoryPageData::pages()
     // Cells come in grid order, each button once.
     int previous = 0;
     for (const auto &cell : page->cells) {
-        QVERIFY2(cell.button > previous && cell.button <= 42, qPrintable(QString::number(cell.button)));
+        QVERIFY2(cell.button > previous && cell.button <= 42,
+                 qPrintable(QString::number(cell.button)));
         previous = cell.button;
     }
 }
@@ -132,6 +135,7 @@ void TestCategoryPageData::captionsAreTheCatalogueKeys()
 
 void TestCategoryPageData::exactCaptions_data()
 {
+    // clang-format off
     QTest::addColumn<QString>("key");
     QTest::addColumn<int>("button");
     QTest::addColumn<QString>("caption");
@@ -166,6 +170,7 @@ void TestCategoryPageData::exactCaptions_data()
     QTest::newRow("erotica row 1 left alone") << "erotica" << 11 << u"<untouched>"_s;
     QTest::newRow("Porn row 1 left alone") << "Porn" << 10 << u"<untouched>"_s;
     QTest::newRow("Porn last") << "Porn" << 33 << u"<hidden>"_s;
+    // clang-format on
 }
 
 void TestCategoryPageData::exactCaptions()

@@ -1,5 +1,5 @@
-#include "ui/failure.h"
 #include "settings/inifile.h"
+#include "ui/failure.h"
 
 #include <QDir>
 #include <QFile>
@@ -88,13 +88,11 @@ void tst_IniFile::init()
     QVERIFY(m_dir->isValid());
 }
 
-void tst_IniFile::cleanup()
-{
-    m_dir.reset();
-}
+void tst_IniFile::cleanup() { m_dir.reset(); }
 
 void tst_IniFile::readString_data()
 {
+    // clang-format off
     QTest::addColumn<bool>("exists");
     QTest::addColumn<QByteArray>("content");
     QTest::addColumn<QString>("section");
@@ -144,6 +142,7 @@ void tst_IniFile::readString_data()
     QTest::newRow("comment before value") << true << QByteArray("[A]\n;k=1\nk=2\n") << "A" << "k" << "2";
     QTest::newRow("line without equals") << true << QByteArray("[A]\nk\n") << "A" << "k" << d;
     QTest::newRow("unclosed bracket") << true << QByteArray("[A]\n[B\nk=1\n") << "A" << "k" << "1";
+    // clang-format on
 }
 
 void tst_IniFile::readString()
@@ -220,6 +219,7 @@ void tst_IniFile::readBool()
 
 void tst_IniFile::write_data()
 {
+    // clang-format off
     QTest::addColumn<bool>("exists");
     QTest::addColumn<QByteArray>("before");
     QTest::addColumn<QString>("section");
@@ -290,6 +290,7 @@ void tst_IniFile::write_data()
                                << QByteArray("[A]\nb=1\n") << "1";
     QTest::newRow("bool false") << true << QByteArray("[A]\nb=yes\n") << "A" << "b" << QVariant(false)
                                 << QByteArray("[A]\nb=0\n") << "0";
+    // clang-format on
 }
 
 void tst_IniFile::write()
@@ -329,6 +330,7 @@ void tst_IniFile::writeKeepsPermissions()
 
 void tst_IniFile::encodings_data()
 {
+    // clang-format off
     QTest::addColumn<QString>("fixture");
     QTest::addColumn<QByteArray>("bom");
     QTest::addColumn<QString>("eol");
@@ -336,6 +338,7 @@ void tst_IniFile::encodings_data()
     QTest::newRow("utf-8") << "utf8.ini" << QByteArray() << "\n";
     QTest::newRow("utf-8 bom") << "utf8_bom.ini" << utf8Bom << "\n";
     QTest::newRow("utf-16le bom crlf") << "utf16le_bom_crlf.ini" << utf16LeBom << "\r\n";
+    // clang-format on
 }
 
 void tst_IniFile::encodings()
@@ -368,8 +371,9 @@ void tst_IniFile::encodings()
     QVERIFY(!decoder.hasError());
     text.replace(eol, QStringLiteral("\n"));
     QVERIFY(!text.contains(u'\r'));
-    QCOMPARE(text, QStringLiteral("[Language]\nuseLanguage=中文 [Zh]\n\n; 收藏夹\n[Favorite]\nfa=ОРТ\n"
-                                  "fb=\"中央电视台\"\nfc=Первый канал\n\n[Новый]\nключ=значение\n"));
+    QCOMPARE(text,
+             QStringLiteral("[Language]\nuseLanguage=中文 [Zh]\n\n; 收藏夹\n[Favorite]\nfa=ОРТ\n"
+                            "fb=\"中央电视台\"\nfc=Первый канал\n\n[Новый]\nключ=значение\n"));
 
     QCOMPARE(ini.readString(u"LANGUAGE"_s, u"useLanguage"_s, u"d"_s), QStringLiteral("中文 [Zh]"));
     QCOMPARE(ini.readString(u"новый"_s, u"КЛЮЧ"_s, u"d"_s), QStringLiteral("значение"));
@@ -377,6 +381,7 @@ void tst_IniFile::encodings()
 
 void tst_IniFile::writeFailure_data()
 {
+    // clang-format off
     QTest::addColumn<QString>("makeFile");
     QTest::addColumn<QString>("makeDir");
     QTest::addColumn<QString>("target");
@@ -387,6 +392,7 @@ void tst_IniFile::writeFailure_data()
     QTest::newRow("directory is a file") << "plain" << "" << "plain/Setting.ini";
     QTest::newRow("path is a directory") << "" << "Setting.ini" << "Setting.ini";
     QTest::newRow("inside /proc") << "" << "" << "/proc/Setting.ini";
+    // clang-format on
 }
 
 void tst_IniFile::writeFailure()
@@ -410,7 +416,8 @@ void tst_IniFile::writeFailure()
 
     QStringList expected{makeFile, makeDir};
     expected.removeAll(QString());
-    QCOMPARE(QDir(m_dir->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), expected);
+    QCOMPARE(QDir(m_dir->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+             expected);
     if (!makeFile.isEmpty())
         QCOMPARE(readAll(file(makeFile)), QByteArray("[A]\nk=1\n"));
 }

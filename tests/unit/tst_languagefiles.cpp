@@ -156,10 +156,7 @@ void tst_LanguageFiles::addFileRows()
         QTest::newRow(name) << QString::fromUtf8(name);
 }
 
-void tst_LanguageFiles::encoding_data()
-{
-    addFileRows();
-}
+void tst_LanguageFiles::encoding_data() { addFileRows(); }
 
 void tst_LanguageFiles::encoding()
 {
@@ -178,10 +175,7 @@ void tst_LanguageFiles::encoding()
     QVERIFY(!text.contains(QChar::ReplacementCharacter));
 }
 
-void tst_LanguageFiles::onlyKnownKeys_data()
-{
-    addFileRows();
-}
+void tst_LanguageFiles::onlyKnownKeys_data() { addFileRows(); }
 
 // The reader matches names regardless of case, so exact spelling and strays
 // are checked on the raw lines.
@@ -242,10 +236,7 @@ void tst_LanguageFiles::onlyKnownKeys()
     QVERIFY2(problems.isEmpty(), qPrintable(problems.join(u'\n')));
 }
 
-void tst_LanguageFiles::everyKeyHasText_data()
-{
-    addFileRows();
-}
+void tst_LanguageFiles::everyKeyHasText_data() { addFileRows(); }
 
 // A missing key shows "0" on screen; so does a value of "0".
 void tst_LanguageFiles::everyKeyHasText()
@@ -263,10 +254,7 @@ void tst_LanguageFiles::everyKeyHasText()
     QVERIFY2(problems.isEmpty(), qPrintable(problems.join(u'\n')));
 }
 
-void tst_LanguageFiles::languageCaptionsUntranslated_data()
-{
-    addFileRows();
-}
+void tst_LanguageFiles::languageCaptionsUntranslated_data() { addFileRows(); }
 
 // "Применить" stores the caption on the ticked button and start-up recognises
 // only these captions, so every file must leave them as they are.
@@ -275,16 +263,13 @@ void tst_LanguageFiles::languageCaptionsUntranslated()
     QFETCH(QString, file);
     const vidmo::IniFile ini(filePath(file));
     for (const char *key : kLanguageKeys) {
-        QCOMPARE(ini.readString(QStringLiteral("Settings"), QString::fromUtf8(key),
-                                QStringLiteral("0")),
-                 designText("Settings", key));
+        QCOMPARE(
+            ini.readString(QStringLiteral("Settings"), QString::fromUtf8(key), QStringLiteral("0")),
+            designText("Settings", key));
     }
 }
 
-void tst_LanguageFiles::categoryCaptionsDistinct_data()
-{
-    addFileRows();
-}
+void tst_LanguageFiles::categoryCaptionsDistinct_data() { addFileRows(); }
 
 // Category buttons are told apart only by their captions.
 void tst_LanguageFiles::categoryCaptionsDistinct()
@@ -297,7 +282,8 @@ void tst_LanguageFiles::categoryCaptionsDistinct()
         if (qstrcmp(row.section, "Category") != 0)
             continue;
         const QString key = QString::fromUtf8(row.key);
-        const QString caption = ini.readString(QStringLiteral("Category"), key, QStringLiteral("0"));
+        const QString caption = ini.readString(QStringLiteral("Category"), key,
+                                               QStringLiteral("0"));
         const auto other = keyByCaption.constFind(caption);
         if (other != keyByCaption.constEnd())
             clashes << QStringLiteral("%1 and %2 both read \"%3\"").arg(*other, key, caption);

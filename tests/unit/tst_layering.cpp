@@ -17,7 +17,13 @@
 
 namespace {
 
-enum class Layer { Core, Widgets, Platform, Program, Tool };
+enum class Layer {
+    Core,
+    Widgets,
+    Platform,
+    Program,
+    Tool
+};
 
 // How high each layer stands: a file may include project files of its own
 // height or lower.
@@ -168,7 +174,8 @@ void TestLayering::includesKeepTheLayers()
         const QString relative = QDir(m_src).relativeFilePath(path);
         const bool header = path.endsWith(QLatin1String(".h"));
         for (const Include &inc : includesOf(path)) {
-            const QString where = relative + QLatin1Char(':') + QString::number(inc.line) + QLatin1Char(' ');
+            const QString where = relative + QLatin1Char(':') + QString::number(inc.line)
+                                  + QLatin1Char(' ');
             if (!inc.quoted) {
                 const QString module = platformModule(inc.name);
                 if (!allowed(layer, module))
@@ -176,8 +183,10 @@ void TestLayering::includesKeepTheLayers()
                                   + QStringLiteral(" header <") + inc.name + QLatin1Char('>');
                 continue;
             }
-            if (header && inc.name == mainWindowHeader && !relative.startsWith(QLatin1String("app/")))
-                faults << where + QStringLiteral("a header outside app/ includes the main window's");
+            if (header && inc.name == mainWindowHeader
+                && !relative.startsWith(QLatin1String("app/")))
+                faults << where
+                              + QStringLiteral("a header outside app/ includes the main window's");
             const QString target = QDir::cleanPath(m_src + QLatin1Char('/') + inc.name);
             const auto found = m_layer.constFind(target);
             if (found == m_layer.cend()) {
@@ -200,6 +209,7 @@ void TestLayering::includesKeepTheLayers()
 // from a core one would pass on anything.
 void TestLayering::classifiesHeaders_data()
 {
+    // clang-format off
     QTest::addColumn<QString>("header");
     QTest::addColumn<QString>("module");
     QTest::newRow("core class") << QStringLiteral("QString") << QString();
@@ -213,6 +223,7 @@ void TestLayering::classifiesHeaders_data()
     QTest::newRow("web page") << QStringLiteral("QWebEnginePage") << QStringLiteral("QtWebEngineCore");
     QTest::newRow("gstreamer") << QStringLiteral("gst/gst.h") << QStringLiteral("GStreamer");
     QTest::newRow("glib") << QStringLiteral("glib.h") << QStringLiteral("GStreamer");
+    // clang-format on
 }
 
 void TestLayering::classifiesHeaders()

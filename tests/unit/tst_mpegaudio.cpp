@@ -66,6 +66,7 @@ qint64 ns(int frames, int samples, int rate)
 
 void tst_mpegaudio::recognises_data()
 {
+    // clang-format off
     QTest::addColumn<QByteArray>("head");
     QTest::addColumn<bool>("mpeg");
     const QByteArray tone = fixture("tone-3s.mp3"); // MPEG-1 Layer III, 64 kbit/s, 44.1 kHz
@@ -85,6 +86,7 @@ void tst_mpegaudio::recognises_data()
     QTest::newRow("silence of zeros") << QByteArray(8192, '\0') << false;
     QTest::newRow("empty") << QByteArray() << false;
     QTest::newRow("first frame beyond 4 KiB") << QByteArray(5000, '\0') + tone << false;
+    // clang-format on
 }
 
 void tst_mpegaudio::recognises()
@@ -96,6 +98,7 @@ void tst_mpegaudio::recognises()
 
 void tst_mpegaudio::silentLead_data()
 {
+    // clang-format off
     QTest::addColumn<QByteArray>("head");
     QTest::addColumn<qint64>("ns");
     // 64 kbit/s, 209-byte frames carrying 173 bytes of main data each. From
@@ -130,6 +133,7 @@ void tst_mpegaudio::silentLead_data()
     // Layer II has no reservoir: the same bytes mean nothing there
     const QByteArray layer2("\xFF\xFD\x90\x64", 4);
     QTest::newRow("Layer II") << layer3(layer2, 417, 4, true, {511, 511, 511}) << qint64(0);
+    // clang-format on
 }
 
 void tst_mpegaudio::silentLead()

@@ -16,10 +16,12 @@ void tst_pagename::trailingBlanksAndDots_data()
     QTest::addColumn<QString>("path");
     QTest::addColumn<QString>("expected");
 
-    QTest::newRow("as shipped") << "channel/public/ort.htm" << "channel/public/ort.htm";
+    QTest::newRow("as shipped") << "channel/public/ort.htm"
+                                << "channel/public/ort.htm";
     QTest::newRow("trailing blank of the file") << "channel/music/europa+.htm "
                                                 << "channel/music/europa+.htm";
-    QTest::newRow("blanks and dots mixed") << "channel/music/a. . " << "channel/music/a";
+    QTest::newRow("blanks and dots mixed") << "channel/music/a. . "
+                                           << "channel/music/a";
     QTest::newRow("trailing dot of a directory") << "channel/radio-program./europa+.htm"
                                                  << "channel/radio-program/europa+.htm";
     QTest::newRow("blanks inside kept") << "channel/records/The childern world.htm"
@@ -38,11 +40,16 @@ void tst_pagename::trailingBlanksAndDots_data()
                                       << "channel/music/../public/ort.htm";
     QTest::newRow("leading parent directory") << "../channel/public/ort.htm"
                                               << "../channel/public/ort.htm";
-    QTest::newRow("three dots") << "channel/.../ort.htm" << "channel/.../ort.htm";
-    QTest::newRow("dots and a blank") << "channel/. ./ort.htm" << "channel/. ./ort.htm";
-    QTest::newRow("last component dots only") << "channel/public/.." << "channel/public/..";
-    QTest::newRow("empty components kept") << "/channel//ort.htm/" << "/channel//ort.htm/";
-    QTest::newRow("empty") << "" << "";
+    QTest::newRow("three dots") << "channel/.../ort.htm"
+                                << "channel/.../ort.htm";
+    QTest::newRow("dots and a blank") << "channel/. ./ort.htm"
+                                      << "channel/. ./ort.htm";
+    QTest::newRow("last component dots only") << "channel/public/.."
+                                              << "channel/public/..";
+    QTest::newRow("empty components kept") << "/channel//ort.htm/"
+                                           << "/channel//ort.htm/";
+    QTest::newRow("empty") << ""
+                           << "";
 }
 
 void tst_pagename::trailingBlanksAndDots()

@@ -37,6 +37,7 @@ QByteArray fixture(const char *name)
 
 void tst_playlist::sniff_data()
 {
+    // clang-format off
     QTest::addColumn<QByteArray>("contentType");
     QTest::addColumn<QString>("address");
     QTest::addColumn<QByteArray>("head");
@@ -80,6 +81,7 @@ void tst_playlist::sniff_data()
                                                << PlaylistFormat::None;
     QTest::newRow("empty body") << QByteArray("audio/x-mpegurl") << plain << QByteArray()
                                 << PlaylistFormat::None;
+    // clang-format on
 }
 
 void tst_playlist::sniff()
@@ -93,6 +95,7 @@ void tst_playlist::sniff()
 
 void tst_playlist::parse_data()
 {
+    // clang-format off
     QTest::addColumn<PlaylistFormat>("format");
     QTest::addColumn<QByteArray>("body");
     QTest::addColumn<QStringList>("expected");
@@ -146,6 +149,7 @@ void tst_playlist::parse_data()
     huge += QByteArray(vidmo::kPlaylistSizeCap, '#');
     QTest::newRow("over the cap") << PlaylistFormat::M3U << huge << QStringList{};
     QTest::newRow("none") << PlaylistFormat::None << QByteArray("http://a.example/\n") << QStringList{};
+    // clang-format on
 }
 
 void tst_playlist::parse()
@@ -162,6 +166,7 @@ void tst_playlist::parse()
 // Files in the shape real servers send them.
 void tst_playlist::fixtures_data()
 {
+    // clang-format off
     QTest::addColumn<QByteArray>("file");
     QTest::addColumn<QByteArray>("contentType");
     QTest::addColumn<PlaylistFormat>("format");
@@ -179,6 +184,7 @@ void tst_playlist::fixtures_data()
     QTest::newRow("xspf") << QByteArray("list.xspf") << QByteArray("application/xspf+xml")
         << PlaylistFormat::XSPF
         << QStringList{u"http://one.example/a.ogg"_s, u"http://radio.example/lists/two.ogg"_s};
+    // clang-format on
 }
 
 void tst_playlist::fixtures()

@@ -23,6 +23,7 @@ private Q_SLOTS:
 
 void tst_recordingcommand::outputIsOneArgument_data()
 {
+    // clang-format off
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("file");
 
@@ -39,6 +40,7 @@ void tst_recordingcommand::outputIsOneArgument_data()
     QTest::newRow("shell characters stay text") << "$(rm x); `id` & *" << "$(rm x); `id` & *.mp3";
     QTest::newRow("absolute path with blanks") << "/tmp/my records/night" << "/tmp/my records/night.mp3";
     QTest::newRow("Cyrillic") << "Европа плюс" << "Европа плюс.mp3";
+    // clang-format on
 }
 
 void tst_recordingcommand::outputIsOneArgument()
@@ -53,6 +55,7 @@ void tst_recordingcommand::outputIsOneArgument()
 
 void tst_recordingcommand::encoderBesideExecutableElsePath_data()
 {
+    // clang-format off
     QTest::addColumn<QString>("subdir");     // the program directory inside the temporary one
     QTest::addColumn<bool>("lameFile");      // a file "lame" lies there
     QTest::addColumn<bool>("executable");    // ... and may be run
@@ -62,6 +65,7 @@ void tst_recordingcommand::encoderBesideExecutableElsePath_data()
     QTest::newRow("executable beside") << "bin" << true << true << true;
     QTest::newRow("not executable beside: PATH") << "bin" << true << false << false;
     QTest::newRow("program directory with blanks") << "Vidmo Player" << true << true << true;
+    // clang-format on
 }
 
 void tst_recordingcommand::encoderBesideExecutableElsePath()

@@ -131,6 +131,7 @@ void tst_SettingsFile::init()
 
 void tst_SettingsFile::read_data()
 {
+    // clang-format off
     QTest::addColumn<QString>("accessor");
     QTest::addColumn<QVariant>("stored"); // as the user's file holds it
     QTest::addColumn<QVariant>("absent"); // with no Setting.ini at all
@@ -157,6 +158,7 @@ void tst_SettingsFile::read_data()
     row("ownStationAddress 2", QString(), QString());
     row("ownStationName 9", u"Rock"_s, QString());
     row("ownStationAddress 9", u"http://rock.example:8000/"_s, QString());
+    // clang-format on
 }
 
 void tst_SettingsFile::read()
@@ -172,6 +174,7 @@ void tst_SettingsFile::read()
 
 void tst_SettingsFile::write_data()
 {
+    // clang-format off
     QTest::addColumn<QString>("accessor");
     QTest::addColumn<QVariant>("value");
     QTest::addColumn<QByteArray>("oldLine"); // empty: the key is not in the file yet
@@ -202,6 +205,7 @@ void tst_SettingsFile::write_data()
     row("ownStationName 9", QString(), "MyRNi=Rock", "MyRNi=");
     row("ownStationAddress 9", u"http://x.example/"_s, "MyRi=http://rock.example:8000/",
         "MyRi=http://x.example/");
+    // clang-format on
 }
 
 void tst_SettingsFile::write()

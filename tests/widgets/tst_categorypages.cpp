@@ -1,9 +1,9 @@
 // The category row and the channel grid of the main window: every page, the
 // two rows, missing language keys and the hand-over of a caption.
-#include "ui/skinbutton.h"
 #include "app/tform1.h"
 #include "navigation/categorypages.h"
 #include "testprogram.h"
+#include "ui/skinbutton.h"
 #include "web/tkorbinaform.h"
 
 #include <QFrame>
@@ -37,7 +37,10 @@ QByteArray languageWithout(const QStringList &keys)
 
 struct Main
 {
-    enum class Language { Shipped, None };
+    enum class Language {
+        Shipped,
+        None
+    };
 
     explicit Main(Language language = Language::Shipped, const QByteArray &custom = {})
     {
@@ -106,6 +109,7 @@ private Q_SLOTS:
 
 void TestCategoryPages::pages_data()
 {
+    // clang-format off
     QTest::addColumn<QList<int>>("clicks");
     QTest::addColumn<QString>("key");
     QTest::addColumn<int>("shownGrid");
@@ -128,6 +132,7 @@ void TestCategoryPages::pages_data()
     QTest::newRow("CISb") << QList<int>{44, 3} << "CISb" << 3 << false << "1" << u"Азербайджан"_s;
     QTest::newRow("Miscellaneous") << QList<int>{44, 4} << "Miscellaneous" << 17 << false << "-"
                                    << georgia;
+    // clang-format on
 }
 
 void TestCategoryPages::pages()
@@ -160,8 +165,8 @@ void TestCategoryPages::pages()
 void TestCategoryPages::foreignRowAndBack()
 {
     Main m;
-    const QStringList mainRow = {u"Общественные"_s, u"Радио"_s, u"Музыкальные"_s,
-                                 u"Развлечения"_s, u"Научные"_s};
+    const QStringList mainRow = {u"Общественные"_s, u"Радио"_s, u"Музыкальные"_s, u"Развлечения"_s,
+                                 u"Научные"_s};
     for (int n = 1; n <= 5; ++n)
         QCOMPARE(m.caption(n), mainRow[n - 1]);
     QCOMPARE(m.caption(10), u"ОРТ"_s); // FormShow chose the public page
@@ -189,6 +194,7 @@ void TestCategoryPages::foreignRowAndBack()
 
 void TestCategoryPages::missingLanguageFile_data()
 {
+    // clang-format off
     QTest::addColumn<int>("button");
     QTest::addColumn<bool>("panel");
     QTest::addColumn<QString>("labels");
@@ -208,6 +214,7 @@ void TestCategoryPages::missingLanguageFile_data()
     QTest::newRow("Miscellaneous over entertainment")
         << 4 << false << "-" << QStringList{u"Первый Интернет"_s, u" Союз "_s, u"HD Media"_s}
         << QList<bool>{true, true, false};
+    // clang-format on
 }
 
 void TestCategoryPages::missingLanguageFile()
@@ -230,7 +237,8 @@ void TestCategoryPages::missingLanguageFile()
     QCOMPARE(m.shown(m.f->sPanel2), panel);
     QCOMPARE(m.labels(), labels);
     if (button == 4)
-        QCOMPARE(m.view->calls.last(), u"load "_s + TestProgram::serverBase() + u"/title/2.4.html"_s);
+        QCOMPARE(m.view->calls.last(),
+                 u"load "_s + TestProgram::serverBase() + u"/title/2.4.html"_s);
 }
 
 void TestCategoryPages::missingKeyStillFindsItsPage()
@@ -319,6 +327,7 @@ void TestCategoryPages::showingAgainSelectsFirstCategoryOfRow()
 
 void TestCategoryPages::captionHandedOverExactly_data()
 {
+    // clang-format off
     QTest::addColumn<QList<int>>("clicks");
     QTest::addColumn<int>("button");
     QTest::addColumn<QString>("caption");
@@ -329,6 +338,7 @@ void TestCategoryPages::captionHandedOverExactly_data()
     QTest::newRow("same channel, no blanks") << QList<int>{1} << 20 << u"Россия 24"_s << QString();
     QTest::newRow("leading and inner blanks") << QList<int>{6} << 20 << u"  1-авто     UA"_s
                                               << QString();
+    // clang-format on
 }
 
 void TestCategoryPages::captionHandedOverExactly()

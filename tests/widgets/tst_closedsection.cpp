@@ -1,10 +1,10 @@
 // The closed section: the heart button, the password dialog with the live
 // password and switch of the settings window, and the two sub-pages.
-#include "ui/skinbutton.h"
 #include "app/tform1.h"
 #include "navigation/tform2.h"
 #include "settings/tsettingform.h"
 #include "testprogram.h"
+#include "ui/skinbutton.h"
 
 #include <QCheckBox>
 #include <QFrame>
@@ -77,6 +77,7 @@ private Q_SLOTS:
 
 void TestClosedSection::password_data()
 {
+    // clang-format off
     QTest::addColumn<bool>("asked");
     QTest::addColumn<QString>("stored");
     QTest::addColumn<QString>("typed");
@@ -89,6 +90,7 @@ void TestClosedSection::password_data()
     QTest::newRow("blank counts") << true << u"580"_s << u"580 "_s << false;
     QTest::newRow("empty stored, empty typed") << true << QString() << QString() << true;
     QTest::newRow("empty stored, typed") << true << QString() << u"580"_s << false;
+    // clang-format on
 }
 
 void TestClosedSection::password()
@@ -109,8 +111,7 @@ void TestClosedSection::password()
     }
     QCOMPARE(g.eroticaOpen(), opened);
     QCOMPARE(g.dialog->isVisible(), asked && !opened);
-    QCOMPARE(g.p.messageBox.shown,
-             opened ? QStringList() : QStringList{u"Неверный пароль."_s});
+    QCOMPARE(g.p.messageBox.shown, opened ? QStringList() : QStringList{u"Неверный пароль."_s});
     QCOMPARE(g.f->StartTVButton->text(), opened ? u"Эротика"_s : u"Запуск ТВ каналов"_s);
 }
 

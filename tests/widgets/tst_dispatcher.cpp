@@ -1,9 +1,9 @@
 // StartTVButtonClick over the channel catalogue: what each kind of row does
 // to the views, the radio, the windows and the shell, and its one guard.
-#include "ui/failure.h"
-#include "ui/skinbutton.h"
 #include "app/tform1.h"
 #include "testprogram.h"
+#include "ui/failure.h"
+#include "ui/skinbutton.h"
 #include "web/tbrowser2form.h"
 #include "web/tkorbinaform.h"
 #include "web/tnarkomtvform.h"
@@ -73,6 +73,7 @@ private Q_SLOTS:
 
 void TestDispatcher::kinds_data()
 {
+    // clang-format off
     QTest::addColumn<QString>("caption");
     QTest::addColumn<QString>("mainView");   // "" nothing; "/…" server path; else local path
     QTest::addColumn<QString>("programme");  // local path, or "" for none
@@ -123,6 +124,7 @@ void TestDispatcher::kinds_data()
                                     << "" << u"http://tv-listing.example/tv"_s;
     QTest::newRow("no such channel") << QString() << "" << "" << QByteArray() << "" << "" << "";
     QTest::newRow("look-alike of a key") << u"A-one "_s << "" << "" << QByteArray() << "" << "" << "";
+    // clang-format on
 }
 
 void TestDispatcher::kinds()
@@ -144,8 +146,9 @@ void TestDispatcher::kinds()
     else if (!mainView.isEmpty())
         mainCalls << u"load "_s + g.local(mainView);
     QCOMPARE(g.main()->calls, mainCalls);
-    QCOMPARE(g.programme()->calls,
-             programme.isEmpty() ? QStringList() : QStringList{u"navigate "_s + g.local(programme)});
+    QCOMPARE(g.programme()->calls, programme.isEmpty()
+                                       ? QStringList()
+                                       : QStringList{u"navigate "_s + g.local(programme)});
     QCOMPARE(g.streams, stream.isEmpty() ? QList<QByteArray>() : QList<QByteArray>{stream});
     QCOMPARE(g.p.shell.opened, shell.isEmpty() ? QStringList() : QStringList{shell});
     QVERIFY(g.p.messageBox.shown.isEmpty());
@@ -239,7 +242,8 @@ void TestDispatcher::guardShowsOneMessage()
     g.choose(u"Наше Радио"_s);
     QCOMPARE(g.p.messageBox.shown, QStringList{message});
     // What was done before the failure stays done.
-    QCOMPARE(g.main()->calls, QStringList{u"load "_s + g.local(u"channel/radio-program/nashe-radio.htm"_s)});
+    QCOMPARE(g.main()->calls,
+             QStringList{u"load "_s + g.local(u"channel/radio-program/nashe-radio.htm"_s)});
     QCOMPARE(g.programme()->calls.size(), 1);
     QCOMPARE(g.streams.size(), 1);
     // The handler returned normally: the next choice works.

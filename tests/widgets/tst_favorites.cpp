@@ -1,11 +1,11 @@
 // Adding favourites from the main window, the favourites window's slots, and
 // playing a favourite through the favourites' own table.
 
-#include "ui/skinbutton.h"
 #include "app/tform1.h"
 #include "catalogue/catalogue.h"
 #include "favorites/tfavoriteform.h"
 #include "testprogram.h"
+#include "ui/skinbutton.h"
 #include "web/tbrowser2form.h"
 #include "web/tkorbinaform.h"
 #include "web/tnarkomtvform.h"
@@ -42,10 +42,7 @@ void prepare(TestProgram &p, const QByteArray &settings = {})
         p.writeSettings(settings);
 }
 
-TFavoriteForm *favorites(TestProgram &p)
-{
-    return p.ctx().windows.FavoriteForm;
-}
+TFavoriteForm *favorites(TestProgram &p) { return p.ctx().windows.FavoriteForm; }
 
 // A right-click on the main window's button, then "add to favourites".
 void addFrom(TestProgram &p, QPushButton *button)
@@ -74,8 +71,8 @@ QStringList slotCaptions(TestProgram &p)
 
 QString readSlot(TestProgram &p, const char *key)
 {
-    return IniFile(p.settingsPath()).readString(QStringLiteral("Favorite"), QLatin1String(key),
-                                                QStringLiteral("<missing>"));
+    return IniFile(p.settingsPath())
+        .readString(QStringLiteral("Favorite"), QLatin1String(key), QStringLiteral("<missing>"));
 }
 
 } // namespace
@@ -297,6 +294,7 @@ void TestFavorites::failedWriteReachesTheErrorBox()
 
 void TestFavorites::dispatch_data()
 {
+    // clang-format off
     QTest::addColumn<QString>("caption");
     QTest::addColumn<QStringList>("main");       // calls on the main window's view
     QTest::addColumn<QStringList>("korbina");
@@ -342,6 +340,7 @@ void TestFavorites::dispatch_data()
         << QStringList{tvListing + u"/tv"_s};
     QTest::newRow("empty slot") << "" << QStringList() << QStringList() << QStringList()
                                 << QStringList() << QStringList();
+    // clang-format on
 }
 
 void TestFavorites::dispatch()
@@ -382,7 +381,8 @@ void TestFavorites::dispatch()
     QCOMPARE(korbinaView->calls, korbina);
     QCOMPARE(seeTvView->calls, seeTv);
     QVERIFY(programme->calls.isEmpty());
-    QCOMPARE(programme->requestedAddress(), dir + QStringLiteral("channel/tv-program/public/ntv.htm"));
+    QCOMPARE(programme->requestedAddress(),
+             dir + QStringLiteral("channel/tv-program/public/ntv.htm"));
     for (FakeWebView *v : others)
         QVERIFY(v && v->calls.isEmpty());
     QStringList visible;

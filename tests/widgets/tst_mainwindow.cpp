@@ -1,10 +1,10 @@
 // The program block's windows and the main window as it stands after start.
 
-#include "ui/skinbutton.h"
 #include "app/tform1.h"
-#include "ui/windowutil.h"
 #include "settings/tsettingform.h"
 #include "testprogram.h"
+#include "ui/skinbutton.h"
+#include "ui/windowutil.h"
 
 #include <QAction>
 #include <QFrame>
@@ -42,10 +42,10 @@ void TestMainWindow::windowsCreatedInOrderAndDestroyedInReverse()
     ProgramBlock &block = p.start();
     QStringList created, destroyed;
     for (QWidget *w : block.windowsInCreationOrder()) {
-        created << QString::fromLatin1(w->metaObject()->className()).remove(QStringLiteral("vidmo::"));
-        QObject::connect(w, &QObject::destroyed, w, [&destroyed, name = created.last()] {
-            destroyed << name;
-        });
+        created
+            << QString::fromLatin1(w->metaObject()->className()).remove(QStringLiteral("vidmo::"));
+        QObject::connect(w, &QObject::destroyed, w,
+                         [&destroyed, name = created.last()] { destroyed << name; });
     }
     const QStringList order = {u"TForm1"_s,        u"TSettingForm"_s,    u"TDonationForm"_s,
                                u"TFavoriteForm"_s, u"TTVprogrammForm"_s, u"TForm2"_s,
@@ -64,6 +64,7 @@ void TestMainWindow::windowsCreatedInOrderAndDestroyedInReverse()
 
 void TestMainWindow::windowFrames_data()
 {
+    // clang-format off
     QTest::addColumn<QString>("window");
     QTest::addColumn<QSize>("client");
     QTest::addColumn<bool>("fixed");
@@ -84,6 +85,7 @@ void TestMainWindow::windowFrames_data()
     QTest::newRow("own stations") << "MyRadioForm" << QSize(229, 278) << true << true << true << "";
     QTest::newRow("ovego") << "OvegoPlayerForm" << QSize(589, 398) << true << true << false << "";
     QTest::newRow("narkomtv") << "NarkomTVForm" << QSize(742, 566) << false << true << false << "";
+    // clang-format on
 }
 
 void TestMainWindow::windowFrames()
@@ -114,6 +116,7 @@ void TestMainWindow::windowFrames()
 
 void TestMainWindow::controlGeometry_data()
 {
+    // clang-format off
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("parent");
     QTest::addColumn<QRect>("geometry");
@@ -138,6 +141,7 @@ void TestMainWindow::controlGeometry_data()
         const QString name = QStringLiteral("sSpeedButton%1").arg(n);
         QTest::newRow(qPrintable(name)) << name << "Form1" << QRect(left, 495, 40, 40) << (n == 9);
     }
+    // clang-format on
 }
 
 void TestMainWindow::controlGeometry()
@@ -181,7 +185,7 @@ void TestMainWindow::stateAfterCreation()
 
     // The category row carries the Russian file's captions.
     const char16_t *row[] = {u"Общественные", u"Радио", u"Музыкальные", u"Развлечения", u"Научные",
-                             u"Спорт", u"Кино", u"Мультики", u"Записи"};
+                             u"Спорт",        u"Кино",  u"Мультики",    u"Записи"};
     for (int i = 0; i < 9; ++i)
         QCOMPARE(m->sBitBtn(i + 1)->text(), QString::fromUtf16(row[i]));
     QCOMPARE(m->sBitBtn(44)->text(), QStringLiteral("Зарубежные"));

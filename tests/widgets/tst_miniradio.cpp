@@ -1,11 +1,11 @@
 // The mini radio strip: it stands in for the main window, drives the main
 // window's radio panel, and hands buttons and volume over both ways.
-#include "ui/skinbutton.h"
 #include "app/tform1.h"
 #include "radio/radiopanel.h"
 #include "radio/tradioform.h"
 #include "radio/tradiosaveform.h"
 #include "testprogram.h"
+#include "ui/skinbutton.h"
 
 #include <QApplication>
 #include <QFrame>
@@ -79,6 +79,7 @@ private Q_SLOTS:
 
 void tst_miniradio::layout_data()
 {
+    // clang-format off
     QTest::addColumn<QString>("name");
     QTest::addColumn<QRect>("geometry");
     QTest::addColumn<QString>("hint");
@@ -88,6 +89,7 @@ void tst_miniradio::layout_data()
     QTest::newRow("turn off") << u"sSpeedButton3"_s << QRect(40, 3, 32, 32) << u"Выключить радио"_s << true;
     QTest::newRow("back") << u"sSpeedButton4"_s << QRect(235, 3, 32, 32) << u"Вернуться к Vidmo Player"_s << true;
     QTest::newRow("volume") << u"sScrollBar1"_s << QRect(75, 10, 155, 17) << QString() << true;
+    // clang-format on
 }
 
 void tst_miniradio::layout()
@@ -121,11 +123,13 @@ void tst_miniradio::layout()
 
 void tst_miniradio::takesMainWindowsPlace_data()
 {
+    // clang-format off
     QTest::addColumn<bool>("recording");
     QTest::addColumn<int>("volume");
     QTest::addColumn<QString>("strip");
     QTest::newRow("idle, full volume") << false << 100 << u"record"_s;
     QTest::newRow("recording, lowered") << true << 35 << u"stop"_s;
+    // clang-format on
 }
 
 void tst_miniradio::takesMainWindowsPlace()

@@ -1,10 +1,10 @@
 // The own-stations window: its layout, adding to the first free slot, the two
 // messages, deleting, playing through Button1, and Setting.ini across a restart.
-#include "ui/skinbutton.h"
 #include "app/tform1.h"
 #include "radio/tmyradioform.h"
 #include "settings/inifile.h"
 #include "testprogram.h"
+#include "ui/skinbutton.h"
 
 #include <QAction>
 #include <QLabel>
@@ -173,6 +173,7 @@ void tst_myradio::addFillsFirstFreeSlot()
 
 void tst_myradio::addRefused_data()
 {
+    // clang-format off
     QTest::addColumn<QList<int>>("taken");
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("url");
@@ -184,6 +185,7 @@ void tst_myradio::addRefused_data()
     QTest::newRow("neither, all slots taken") << all << QString() << QString()
                                               << TMyRadioForm::fieldsMissingText();
     QTest::newRow("all slots taken") << all << u"X"_s << u"http://x.example/"_s << TMyRadioForm::noFreeSlotText();
+    // clang-format on
 }
 
 void tst_myradio::addRefused()

@@ -1,11 +1,11 @@
 // The radio panel on the recording fake engine: the engine calls of start-up,
 // playback, volume, turn-off and recording, the panel's controls, and the
 // faults a recording must not hide.
-#include "ui/skinbutton.h"
 #include "app/tform1.h"
 #include "radio/radiopanel.h"
 #include "radio/tradiosaveform.h"
 #include "testprogram.h"
+#include "ui/skinbutton.h"
 
 #include <QApplication>
 #include <QFrame>
@@ -110,10 +110,12 @@ private Q_SLOTS:
 
 void tst_radiopanel::engineStartsAndEndsWithMainWindow_data()
 {
+    // clang-format off
     QTest::addColumn<quint32>("plugin");
     QTest::addColumn<QStringList>("messages");
     QTest::newRow("WMA plug-in loads") << 7u << QStringList{};
     QTest::newRow("WMA plug-in missing") << 0u << QStringList{u"Ошибка загрузки библиотеки basswma.dll"_s};
+    // clang-format on
 }
 
 void tst_radiopanel::engineStartsAndEndsWithMainWindow()
@@ -142,6 +144,7 @@ void tst_radiopanel::engineStartsAndEndsWithMainWindow()
 
 void tst_radiopanel::panelControls_data()
 {
+    // clang-format off
     QTest::addColumn<QString>("name");
     QTest::addColumn<QRect>("geometry");
     QTest::addColumn<QString>("hint");
@@ -153,6 +156,7 @@ void tst_radiopanel::panelControls_data()
     QTest::newRow("mini radio") << u"sSpeedButton13"_s << QRect(115, 5, 32, 32) << u"Запуск минирадио"_s << true;
     QTest::newRow("turn off") << u"sSpeedButton12"_s << QRect(150, 5, 32, 32) << u"Выключить радио"_s << false;
     QTest::newRow("volume") << u"sScrollBar1"_s << QRect(15, 40, 160, 17) << QString() << false;
+    // clang-format on
 }
 
 void tst_radiopanel::panelControls()
@@ -223,10 +227,10 @@ void tst_radiopanel::newStationReplacesTheOld()
     r.play(Station2);
     const quint32 second = r.f->RadioStream;
     QVERIFY(second != 0 && second != first);
-    QCOMPARE(r.p.audio.calls, (QStringList{
-        u"StreamFree 0"_s, u"SetConfig 21 1"_s, created(Station1), u"ChannelPlay %1 0"_s.arg(first),
-        u"StreamFree %1"_s.arg(first), u"SetConfig 21 1"_s, created(Station2),
-        u"ChannelPlay %1 0"_s.arg(second)}));
+    QCOMPARE(r.p.audio.calls, (QStringList{u"StreamFree 0"_s, u"SetConfig 21 1"_s,
+                                           created(Station1), u"ChannelPlay %1 0"_s.arg(first),
+                                           u"StreamFree %1"_s.arg(first), u"SetConfig 21 1"_s,
+                                           created(Station2), u"ChannelPlay %1 0"_s.arg(second)}));
     QCOMPARE(r.p.audio.streams.size(), 1);
 }
 
@@ -315,8 +319,8 @@ void tst_radiopanel::turnOffFreesAndKeepsHandle()
     // Twice: the engine refuses the freed handle, nobody is told.
     r.button(12)->click();
     r.f->sScrollBar1->setValue(50);
-    QCOMPARE(r.p.audio.take(), (QStringList{u"StreamFree %1"_s.arg(h),
-                                            u"ChannelSetAttribute %1 2 0.5"_s.arg(h)}));
+    QCOMPARE(r.p.audio.take(),
+             (QStringList{u"StreamFree %1"_s.arg(h), u"ChannelSetAttribute %1 2 0.5"_s.arg(h)}));
     QVERIFY(r.p.audio.volume.isEmpty());
     QCOMPARE(r.p.messageBox.shown, QStringList{});
 }
@@ -356,6 +360,7 @@ void tst_radiopanel::silentWithoutStation()
 
 void tst_radiopanel::recording_data()
 {
+    // clang-format off
     QTest::addColumn<std::optional<QString>>("name");
     QTest::addColumn<bool>("ok");
     QTest::addColumn<bool>("encoderStarts");
@@ -380,6 +385,7 @@ void tst_radiopanel::recording_data()
     QTest::newRow("encoder does not start")
         << untouched << true << false << lame + u"MyRecord.mp3"_s << u"record"_s
         << RadioPanel::encoderFailedText() << u"MyRecord"_s;
+    // clang-format on
 }
 
 void tst_radiopanel::recording()
@@ -404,9 +410,11 @@ void tst_radiopanel::recording()
     QCOMPARE(buttonsInDialog, u"stop"_s);
     QCOMPARE(r.recordButtons(), buttons);
     QCOMPARE(r.f->sEdit1->text(), recordName);
-    const QStringList expected = command.isEmpty()
-        ? QStringList{}
-        : QStringList{u"Encode_Start %1 [%2] 0x80040000 noproc 0"_s.arg(r.f->RadioStream).arg(command)};
+    const QStringList expected =
+        command.isEmpty()
+            ? QStringList{}
+            : QStringList{
+                u"Encode_Start %1 [%2] 0x80040000 noproc 0"_s.arg(r.f->RadioStream).arg(command)};
     QCOMPARE(r.p.audio.calls, expected);
     QCOMPARE(r.p.messageBox.shown, message.isEmpty() ? QStringList{} : QStringList{message});
     QCOMPARE(r.f->radio().recording(), buttons == u"stop"_s);

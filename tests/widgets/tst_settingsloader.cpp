@@ -1,16 +1,17 @@
 // The settings window's creation: Setting.ini into the controls, the language
 // file's texts onto both windows, proxy, stay-on-top and the advert page.
 
-#include "ui/skinengine.h"
-#include "ui/skinbutton.h"
 #include "app/tform1.h"
-#include "ui/windowutil.h"
 #include "languagefixture.h"
 #include "settings/inifile.h"
 #include "settings/tsettingform.h"
 #include "testprogram.h"
+#include "ui/skinbutton.h"
+#include "ui/skinengine.h"
+#include "ui/windowutil.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -21,7 +22,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
-#include <QApplication>
 #include <QTest>
 #include <QToolButton>
 
@@ -110,6 +110,7 @@ void TestSettingsLoader::noSettingsFile()
 
 void TestSettingsLoader::storedValues_data()
 {
+    // clang-format off
     QTest::addColumn<QByteArray>("ini");
     QTest::addColumn<QString>("skin");
     QTest::addColumn<QString>("password");
@@ -132,6 +133,7 @@ void TestSettingsLoader::storedValues_data()
     QTest::newRow("case-insensitive names, hex boolean")
         << QByteArray("[secretcode]\nSELECTSECRETCODE=0x0\n[ontop]\nUSEONTOP=1\n")
         << "Neutral (internal)" << "580" << false << "1" << true << "0";
+    // clang-format on
 }
 
 void TestSettingsLoader::storedValues()
@@ -166,7 +168,8 @@ void TestSettingsLoader::badPortReportedAndLoaderGoesOn()
     p.installShippedLanguageFiles();
     p.writeSettings("[Proxy]\nuseIP=127.0.0.1\nusePort=80a\nuseProxy=1\n[OnTop]\nuseOnTop=1\n");
     p.start();
-    QCOMPARE(p.messageBox.shown, QStringList{QStringLiteral("''80a'' is not a valid integer value")});
+    QCOMPARE(p.messageBox.shown,
+             QStringList{QStringLiteral("''80a'' is not a valid integer value")});
     QCOMPARE(p.http.proxyHost, QStringLiteral("127.0.0.1"));
     QCOMPARE(p.http.proxyPort, -1); // never set
     // Stay-on-top and the advert page still follow the bad port.
@@ -177,6 +180,7 @@ void TestSettingsLoader::badPortReportedAndLoaderGoesOn()
 
 void TestSettingsLoader::proxy_data()
 {
+    // clang-format off
     QTest::addColumn<QByteArray>("ini");
     QTest::addColumn<QString>("host");
     QTest::addColumn<int>("port");
@@ -187,6 +191,7 @@ void TestSettingsLoader::proxy_data()
         << QByteArray("[Proxy]\nuseIP=127.0.0.2\nusePort=3128\nuseProxy=0\n") << "" << 3128;
     QTest::newRow("used with default host")
         << QByteArray("[Proxy]\nuseProxy=1\n") << "0" << 0;
+    // clang-format on
 }
 
 void TestSettingsLoader::proxy()
@@ -205,6 +210,7 @@ void TestSettingsLoader::proxy()
 
 void TestSettingsLoader::languageChoice_data()
 {
+    // clang-format off
     QTest::addColumn<QByteArray>("ini");
     QTest::addColumn<QString>("file");
     QTest::addColumn<int>("ticked");
@@ -222,6 +228,7 @@ void TestSettingsLoader::languageChoice_data()
                                   << "Russian.lng" << 0;
     QTest::newRow("other case is another name")
         << QByteArray("[Language]\nuseLanguage=английский [En]\n") << "Russian.lng" << 0;
+    // clang-format on
 }
 
 void TestSettingsLoader::languageChoice()
@@ -254,55 +261,89 @@ void TestSettingsLoader::textsFromLanguageFile()
     };
     const Expect captions[] = {
         {s, "", "Settings.SettingsForm"},
-        {m, "sBitBtn1", "Category.public"}, {m, "sBitBtn2", "Category.radio"},
-        {m, "sBitBtn3", "Category.music"}, {m, "sBitBtn4", "Category.entertainment"},
-        {m, "sBitBtn5", "Category.Research"}, {m, "sBitBtn6", "Category.Sport"},
-        {m, "sBitBtn7", "Category.movie"}, {m, "sBitBtn8", "Category.Cartoons"},
-        {m, "sBitBtn9", "Category.Records"}, {m, "sBitBtn44", "Category.foreign"},
+        {m, "sBitBtn1", "Category.public"},
+        {m, "sBitBtn2", "Category.radio"},
+        {m, "sBitBtn3", "Category.music"},
+        {m, "sBitBtn4", "Category.entertainment"},
+        {m, "sBitBtn5", "Category.Research"},
+        {m, "sBitBtn6", "Category.Sport"},
+        {m, "sBitBtn7", "Category.movie"},
+        {m, "sBitBtn8", "Category.Cartoons"},
+        {m, "sBitBtn9", "Category.Records"},
+        {m, "sBitBtn44", "Category.foreign"},
         {m, "sBitBtn45", "Category.back"},
         {s, "sRadioGroup1", "Settings.minimizeapplication"},
-        {s, "sRadioGroup2", "Settings.Closedsection"}, {s, "sRadioGroup3", "Settings.design"},
-        {s, "sRadioGroup4", "Settings.Ontop"}, {s, "sBitBtn8", "Settings.Inthesystemtray"},
-        {s, "sBitBtn9", "Settings.IntheTaskbar"}, {s, "sBitBtn10", "Settings.turnon"},
-        {s, "sBitBtn11", "Settings.turnoff"}, {s, "sLabel1", "Settings.ip"},
-        {s, "sLabel2", "Settings.port"}, {s, "sCheckBox1", "Settings.Useproxysettings"},
+        {s, "sRadioGroup2", "Settings.Closedsection"},
+        {s, "sRadioGroup3", "Settings.design"},
+        {s, "sRadioGroup4", "Settings.Ontop"},
+        {s, "sBitBtn8", "Settings.Inthesystemtray"},
+        {s, "sBitBtn9", "Settings.IntheTaskbar"},
+        {s, "sBitBtn10", "Settings.turnon"},
+        {s, "sBitBtn11", "Settings.turnoff"},
+        {s, "sLabel1", "Settings.ip"},
+        {s, "sLabel2", "Settings.port"},
+        {s, "sCheckBox1", "Settings.Useproxysettings"},
         {s, "sBitBtn1", "Settings.Savetheconnectionsettings"},
-        {s, "sLabel3", "Settings.Closetheprogramafter"}, {s, "sLabel4", "Settings.minutes"},
-        {s, "sBitBtn2", "Settings.confirm"}, {s, "sLabel11", "Settings.Theprogramwillbeclosedafter"},
-        {s, "sLabel13", "Settings.seconds"}, {s, "sButton2", "Settings.reset"},
+        {s, "sLabel3", "Settings.Closetheprogramafter"},
+        {s, "sLabel4", "Settings.minutes"},
+        {s, "sBitBtn2", "Settings.confirm"},
+        {s, "sLabel11", "Settings.Theprogramwillbeclosedafter"},
+        {s, "sLabel13", "Settings.seconds"},
+        {s, "sButton2", "Settings.reset"},
         {s, "sLabel5", "Settings.ToviewtheTVchannelsyouneed"},
         {s, "sLabel6", "Settings.AdobeFlashPlayerforInternetExplorer"},
-        {s, "sBitBtn4", "Settings.Install"}, {s, "sBitBtn6", "Settings.Install"},
-        {s, "sBitBtn7", "Settings.Install"}, {s, "sBitBtn12", "Settings.Help"},
-        {s, "sBitBtn13", "Settings.Download"}, {s, "sLabel15", "Settings.Yourversion"},
-        {s, "sLabel14", "Settings.Crucialversion"}, {s, "sLabel16", "Settings.StatusDownloads"},
-        {s, "sBitBtn14", "Settings.confirm"}, {s, "sRadioButton1", "Settings.Russian"},
-        {s, "sRadioButton2", "Settings.Ukrainian"}, {s, "sRadioButton3", "Settings.English"},
-        {s, "sRadioButton4", "Settings.Belarusian"}, {s, "sRadioButton5", "Settings.Chinese"},
-        {s, "sCheckBox2", "Settings.usethepassword"}, {m, "N1", "Message.AddtoFavorites"},
+        {s, "sBitBtn4", "Settings.Install"},
+        {s, "sBitBtn6", "Settings.Install"},
+        {s, "sBitBtn7", "Settings.Install"},
+        {s, "sBitBtn12", "Settings.Help"},
+        {s, "sBitBtn13", "Settings.Download"},
+        {s, "sLabel15", "Settings.Yourversion"},
+        {s, "sLabel14", "Settings.Crucialversion"},
+        {s, "sLabel16", "Settings.StatusDownloads"},
+        {s, "sBitBtn14", "Settings.confirm"},
+        {s, "sRadioButton1", "Settings.Russian"},
+        {s, "sRadioButton2", "Settings.Ukrainian"},
+        {s, "sRadioButton3", "Settings.English"},
+        {s, "sRadioButton4", "Settings.Belarusian"},
+        {s, "sRadioButton5", "Settings.Chinese"},
+        {s, "sCheckBox2", "Settings.usethepassword"},
+        {m, "N1", "Message.AddtoFavorites"},
         // Texts without a key keep their design text.
-        {s, "sRadioGroup5", "Язык программы"}, {s, "sButton1", "ОК"}, {s, "sBitBtn15", "Выход"},
-        {s, "sButton3", "32 Бит"}, {s, "sBitBtn5", "64 Бит"}, {s, "sLabel7", "Windows Media Player"},
-        {s, "sLabel9", "Microsoft Silverlight"}, {s, "sLabel10", "VLC media player v.1.0.5"},
-        {s, "sLabel17", "2.4"}, {s, "sLabel18", "0"}, {s, "sLabel12", "0000000"},
+        {s, "sRadioGroup5", "Язык программы"},
+        {s, "sButton1", "ОК"},
+        {s, "sBitBtn15", "Выход"},
+        {s, "sButton3", "32 Бит"},
+        {s, "sBitBtn5", "64 Бит"},
+        {s, "sLabel7", "Windows Media Player"},
+        {s, "sLabel9", "Microsoft Silverlight"},
+        {s, "sLabel10", "VLC media player v.1.0.5"},
+        {s, "sLabel17", "2.4"},
+        {s, "sLabel18", "0"},
+        {s, "sLabel12", "0000000"},
         {s, "sButton4", "Проверить"},
     };
     for (const Expect &e : captions)
         QCOMPARE(shownText(e.window, QString::fromLatin1(e.target)), QString::fromUtf8(e.text));
 
     const std::pair<QWidget *, const char *> tabs[] = {
-        {s->sTabSheet1, "Settings.About"}, {s->sTabSheet2, "Settings.Setting"},
-        {s->sTabSheet3, "Settings.noVideo"}, {s->sTabSheet4, "Settings.proxySetting"},
-        {s->sTabSheet5, "Settings.updates"}, {s->sTabSheet6, "Settings.timer"},
+        {s->sTabSheet1, "Settings.About"},    {s->sTabSheet2, "Settings.Setting"},
+        {s->sTabSheet3, "Settings.noVideo"},  {s->sTabSheet4, "Settings.proxySetting"},
+        {s->sTabSheet5, "Settings.updates"},  {s->sTabSheet6, "Settings.timer"},
         {s->sTabSheet7, "Settings.language"},
     };
     for (const auto &[page, text] : tabs)
         QCOMPARE(tabCaption(s, page), QString::fromLatin1(text));
 
     const std::pair<int, const char *> hints[] = {
-        {1, "Hint.Settings"}, {2, "Settings.turnoff"}, {3, "Hint.TVProgram"},
-        {4, "Hint.Closedsection"}, {5, "Hint.favorites"}, {6, "Hint.Donations"},
-        {7, "Помощь"}, {8, ""}, {9, ""},
+        {1, "Hint.Settings"},
+        {2, "Settings.turnoff"},
+        {3, "Hint.TVProgram"},
+        {4, "Hint.Closedsection"},
+        {5, "Hint.favorites"},
+        {6, "Hint.Donations"},
+        {7, "Помощь"},
+        {8, ""},
+        {9, ""},
     };
     for (const auto &[n, text] : hints)
         QCOMPARE(m->sSpeedButton(n)->toolTip(), QString::fromUtf8(text));
@@ -324,7 +365,8 @@ void TestSettingsLoader::missingLanguageFileShowsZero()
         QCOMPARE(s->sPageControl1->tabText(i), QStringLiteral("0"));
     QCOMPARE(s->sRadioButton3->text(), QStringLiteral("0"));
     QCOMPARE(s->sBitBtn15->text(), QStringLiteral("Выход"));
-    QCOMPARE(p.ctx().lang(QStringLiteral("Message"), QStringLiteral("changes")), QStringLiteral("0"));
+    QCOMPARE(p.ctx().lang(QStringLiteral("Message"), QStringLiteral("changes")),
+             QStringLiteral("0"));
 }
 
 void TestSettingsLoader::applyStoresShownCaption()

@@ -1,12 +1,12 @@
 // The settings window's handlers: what each stores in Setting.ini, which
 // buttons it switches, what it shows, and what it opens.
 
-#include "ui/skinengine.h"
 #include "app/tform1.h"
-#include "ui/windowutil.h"
 #include "favorites/tfavoriteform.h"
 #include "settings/tsettingform.h"
 #include "testprogram.h"
+#include "ui/skinengine.h"
+#include "ui/windowutil.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -96,6 +96,7 @@ private Q_SLOTS:
 
 void TestSettingsWindow::handlers_data()
 {
+    // clang-format off
     QTest::addColumn<QByteArray>("ini");
     QTest::addColumn<bool>("unwritable");
     QTest::addColumn<Action>("action");
@@ -182,6 +183,7 @@ void TestSettingsWindow::handlers_data()
     QTest::newRow("unwritable: proxy")
         << QByteArray() << true << saveProxy(u"h"_s, u"1"_s, true) << QByteArray()
         << QStringList{u"unable"_s} << QStringList() << false << neutral;
+    // clang-format on
 }
 
 void TestSettingsWindow::handlers()
@@ -235,9 +237,12 @@ void TestSettingsWindow::clickIntoOldPassword_data()
 {
     QTest::addColumn<QString>("before");
     QTest::addColumn<QString>("after");
-    QTest::newRow("prompt") << "Старый пароль" << "";
-    QTest::newRow("prompt with a blank") << "Старый пароль " << "Старый пароль ";
-    QTest::newRow("typed text") << "580" << "580";
+    QTest::newRow("prompt") << "Старый пароль"
+                            << "";
+    QTest::newRow("prompt with a blank") << "Старый пароль "
+                                         << "Старый пароль ";
+    QTest::newRow("typed text") << "580"
+                                << "580";
 }
 
 void TestSettingsWindow::clickIntoOldPassword()
@@ -266,7 +271,8 @@ void TestSettingsWindow::componentPages_data()
         << "sBitBtn4"
         << "http://wmp-plugin-maker.example/windows-media-player-firefox-plugin-download";
     QTest::newRow("Silverlight")
-        << "sBitBtn6" << "http://www.microsoft.com/getsilverlight/Get-Started/Install/Default.aspx";
+        << "sBitBtn6"
+        << "http://www.microsoft.com/getsilverlight/Get-Started/Install/Default.aspx";
     QTest::newRow("VLC") << "sBitBtn7" << server + u"/data/vlc-1.0.5-win32.exe"_s;
     QTest::newRow("help") << "sBitBtn12" << server + u"/page6.php"_s;
 }

@@ -33,7 +33,7 @@ QHash<QString, QJsonObject> storedRows()
 bool near(const QColor &a, const QColor &b, int tolerance = 2)
 {
     return std::abs(a.red() - b.red()) <= tolerance && std::abs(a.green() - b.green()) <= tolerance
-        && std::abs(a.blue() - b.blue()) <= tolerance;
+           && std::abs(a.blue() - b.blue()) <= tolerance;
 }
 
 double distance(const QColor &a, const QColor &b)
@@ -90,10 +90,7 @@ private:
     std::unique_ptr<SkinEngine> m_skins;
 };
 
-void tst_SkinEngine::init()
-{
-    m_skins = std::make_unique<SkinEngine>();
-}
+void tst_SkinEngine::init() { m_skins = std::make_unique<SkinEngine>(); }
 
 void tst_SkinEngine::cleanup()
 {
@@ -144,8 +141,10 @@ void tst_SkinEngine::everySkinFillsTheTemplate()
     const QJsonObject row = storedRows().value(name);
     QVERIFY(!row.isEmpty());
     const QPalette palette = m_skins->palette(name);
-    QCOMPARE(palette.color(QPalette::Window), QColor(row.value(QLatin1String("window")).toString()));
-    QCOMPARE(palette.color(QPalette::Button), QColor(row.value(QLatin1String("button")).toString()));
+    QCOMPARE(palette.color(QPalette::Window),
+             QColor(row.value(QLatin1String("window")).toString()));
+    QCOMPARE(palette.color(QPalette::Button),
+             QColor(row.value(QLatin1String("button")).toString()));
     QVERIFY(sheet.contains(row.value(QLatin1String("button")).toString(), Qt::CaseInsensitive));
 }
 
@@ -167,15 +166,18 @@ void tst_SkinEngine::templateLeavesFontsAndSizesToWindows()
         const QString body = m.captured(2);
         ++rules;
         QVERIFY2(!body.contains(QLatin1String("font")), qPrintable(selector));
-        QVERIFY2(!body.contains(QRegularExpression(QStringLiteral("(^|[\\s;])(min-|max-)?(width|height)\\s*:")))
+        QVERIFY2(!body.contains(QRegularExpression(
+                     QStringLiteral("(^|[\\s;])(min-|max-)?(width|height)\\s*:")))
                      || selector.contains(QLatin1String("::")),
                  qPrintable(selector));
-        if (selector.startsWith(QLatin1String("QTabBar::tab")) || selector.startsWith(QLatin1String("QMenu")))
+        if (selector.startsWith(QLatin1String("QTabBar::tab"))
+            || selector.startsWith(QLatin1String("QMenu")))
             continue;
         for (auto p = padding.globalMatch(body); p.hasNext();) {
             const QString values = p.next().captured(1);
             for (const QString &v : values.split(QLatin1Char(' '), Qt::SkipEmptyParts))
-                QVERIFY2(v.chopped(2).toInt() <= 2, qPrintable(selector + QLatin1String(": ") + values));
+                QVERIFY2(v.chopped(2).toInt() <= 2,
+                         qPrintable(selector + QLatin1String(": ") + values));
         }
     }
     QVERIFY(rules > 30);
@@ -183,10 +185,12 @@ void tst_SkinEngine::templateLeavesFontsAndSizesToWindows()
 
 void tst_SkinEngine::setSkinRedrawsExistingAndNewButtons_data()
 {
+    // clang-format off
     QTest::addColumn<QString>("name");
     for (const char *name : {"Neutral (internal)", "DarkGlass (internal)", "Terminal4bit (internal)",
                              "Golden (internal)", "Office2007 Blue (internal)", "Retro (internal)"})
         QTest::newRow(name) << QString::fromLatin1(name);
+    // clang-format on
 }
 
 void tst_SkinEngine::setSkinRedrawsExistingAndNewButtons()
@@ -216,8 +220,10 @@ void tst_SkinEngine::setSkinRedrawsExistingAndNewButtons()
     after->setGeometry(10, 50, 100, 30);
     const QColor beforeFace = buttonFace(before);
     const QColor afterFace = buttonFace(after);
-    QVERIFY2(near(beforeFace, button), qPrintable(beforeFace.name() + QLatin1String(" vs ") + button.name()));
-    QVERIFY2(near(afterFace, button), qPrintable(afterFace.name() + QLatin1String(" vs ") + button.name()));
+    QVERIFY2(near(beforeFace, button),
+             qPrintable(beforeFace.name() + QLatin1String(" vs ") + button.name()));
+    QVERIFY2(near(afterFace, button),
+             qPrintable(afterFace.name() + QLatin1String(" vs ") + button.name()));
 }
 
 void tst_SkinEngine::unknownNameKeepsSkin_data()
@@ -307,7 +313,8 @@ void tst_SkinEngine::skinsAreDistinct()
         for (int j = i + 1; j < palettes.size(); ++j) {
             const QPalette &a = palettes[i];
             const QPalette &b = palettes[j];
-            const double d = distance(a.color(QPalette::Window), b.color(QPalette::Window))
+            const double d =
+                distance(a.color(QPalette::Window), b.color(QPalette::Window))
                 + distance(a.color(QPalette::Button), b.color(QPalette::Button))
                 + 0.5 * distance(a.color(QPalette::Highlight), b.color(QPalette::Highlight));
             if (d < closest) {

@@ -1,8 +1,8 @@
 // The main window's tool bar: what each button opens, and its pictures.
 
-#include "ui/icons.h"
 #include "app/tform1.h"
 #include "testprogram.h"
+#include "ui/icons.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -29,6 +29,7 @@ private Q_SLOTS:
 
 void TestToolBar::buttons_data()
 {
+    // clang-format off
     QTest::addColumn<int>("button");
     QTest::addColumn<QString>("modal");     // window shown modally, closed again by the test
     QTest::addColumn<QString>("shown");     // window left shown
@@ -42,6 +43,7 @@ void TestToolBar::buttons_data()
     QTest::newRow("donation") << 6 << "DonationForm" << "" << QStringList() << QStringList();
     QTest::newRow("help") << 7 << "" << ""
                           << QStringList{TestProgram::serverBase() + u"/help/"_s} << QStringList();
+    // clang-format on
 }
 
 void TestToolBar::buttons()
@@ -79,7 +81,6 @@ void TestToolBar::buttons()
     QCOMPARE(visible, shown.isEmpty() ? QStringList() : QStringList{shown});
     QCOMPARE(p.shell.opened, shell);
     QCOMPARE(view->calls, mainView);
-
 }
 
 void TestToolBar::pictures()
@@ -90,7 +91,8 @@ void TestToolBar::pictures()
     for (int n = 1; n <= 9; ++n) {
         QToolButton *b = p.form1()->sSpeedButton(n);
         QCOMPARE(b->iconSize(), QSize(32, 32));
-        const QImage picture = b->icon().pixmap(32, 32).toImage().convertToFormat(QImage::Format_ARGB32);
+        const QImage picture = b->icon().pixmap(32, 32).toImage().convertToFormat(
+            QImage::Format_ARGB32);
         QCOMPARE(picture.size(), QSize(32, 32));
         // A dark square in the middle of its edge, a light symbol at its centre.
         QVERIFY2(qGray(picture.pixel(16, 2)) < 80, qPrintable(b->objectName()));
@@ -100,15 +102,15 @@ void TestToolBar::pictures()
                 light += qGray(picture.pixel(x, y)) > 140 ? 1 : 0;
         QVERIFY2(light > 20, qPrintable(b->objectName()));
         // Nine different pictures.
-        seen.insert(QByteArray(reinterpret_cast<const char *>(picture.constBits()),
-                               picture.sizeInBytes()));
+        seen.insert(
+            QByteArray(reinterpret_cast<const char *>(picture.constBits()), picture.sizeInBytes()));
     }
     QCOMPARE(seen.size(), 9);
     for (const char *name : {"record", "stoprecord", "myradio", "mini", "off"}) {
         const QImage picture = radioPanelIcon(QLatin1String(name)).pixmap(24, 24).toImage();
         QCOMPARE(picture.size(), QSize(24, 24));
-        seen.insert(QByteArray(reinterpret_cast<const char *>(picture.constBits()),
-                               picture.sizeInBytes()));
+        seen.insert(
+            QByteArray(reinterpret_cast<const char *>(picture.constBits()), picture.sizeInBytes()));
     }
     QCOMPARE(seen.size(), 14);
     QVERIFY(!p.form1()->windowIcon().isNull());

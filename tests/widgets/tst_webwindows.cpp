@@ -100,6 +100,7 @@ private Q_SLOTS:
 
 void TestWebWindows::views_data()
 {
+    // clang-format off
     QTest::addColumn<QString>("window");
     QTest::addColumn<QString>("view");
     QTest::addColumn<QRect>("geometry");
@@ -108,6 +109,7 @@ void TestWebWindows::views_data()
     QTest::newRow("Ovego") << "OvegoPlayerForm" << "Chromium1" << QRect(-275, -320, 900, 740);
     QTest::newRow("SeeTV") << "Browser2Form" << "SeeTVWebBrowser" << QRect(-185, -247, 850, 820);
     QTest::newRow("programme") << "TVprogrammForm" << "WebBrowser1" << QRect(0, 0, 564, 477);
+    // clang-format on
 }
 
 void TestWebWindows::views()
@@ -130,6 +132,7 @@ void TestWebWindows::views()
 
 void TestWebWindows::showAndClose_data()
 {
+    // clang-format off
     QTest::addColumn<QString>("window");
     QTest::addColumn<QString>("view");
     QTest::addColumn<QString>("title");
@@ -139,6 +142,7 @@ void TestWebWindows::showAndClose_data()
     QTest::newRow("Ovego") << "OvegoPlayerForm" << "Chromium1" << "/title/2.4.html" << "load about:blank";
     QTest::newRow("SeeTV") << "Browser2Form" << "SeeTVWebBrowser" << "/title/2.3.html"
                            << "navigate about:blank";
+    // clang-format on
 }
 
 void TestWebWindows::showAndClose()
@@ -164,6 +168,7 @@ void TestWebWindows::showAndClose()
 
 void TestWebWindows::setWebFormField_data()
 {
+    // clang-format off
     QTest::addColumn<QVector<FakeForm>>("page");
     QTest::addColumn<QString>("field");
     QTest::addColumn<bool>("result");
@@ -184,6 +189,7 @@ void TestWebWindows::setWebFormField_data()
         << QVector<FakeForm>{{{login, failing(), login}}, {{login}}} << "login" << true << "v,,|";
     QTest::newRow("error before any match")
         << QVector<FakeForm>{{{failing(), login}}, {{login}}} << "login" << false << ",|";
+    // clang-format on
 }
 
 void TestWebWindows::setWebFormField()
@@ -210,8 +216,9 @@ void TestWebWindows::loginButton()
     Program g;
     TBrowser2Form *login = g.p.ctx().windows.Browser2Form;
     auto *page = static_cast<FakeWebView *>(login->SeeTVWebBrowser);
-    page->forms = {{{control(u"login"_s), control(u"pass"_s), control(u"go"_s, u"submit"_s)}},
-                   {{control(u"login"_s), control(u"s"_s, u"submit"_s), control(u"b"_s, u"button"_s)}}};
+    page->forms = {
+        {{control(u"login"_s), control(u"pass"_s), control(u"go"_s, u"submit"_s)}},
+        {{control(u"login"_s), control(u"s"_s, u"submit"_s), control(u"b"_s, u"button"_s)}}};
     QCOMPARE(login->sEdit1->text(), u"Vidmo"_s);
     QCOMPARE(login->sEdit2->text(), u"Mirel"_s);
     QCOMPARE(login->sEdit2->echoMode(), QLineEdit::Password);

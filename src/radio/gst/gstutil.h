@@ -18,7 +18,7 @@ struct ObjectUnref
             gst_object_unref(p);
     }
 };
-template<typename T>
+template <typename T>
 using GstRef = std::unique_ptr<T, ObjectUnref>;
 
 struct MiniObjectUnref
