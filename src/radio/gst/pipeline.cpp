@@ -6,7 +6,7 @@
 
 #include <QSocketNotifier>
 
-#include <ranges>
+#include <algorithm>
 
 namespace vidmo::gst {
 
@@ -251,8 +251,8 @@ bool Pipeline::attach(RecordingBranch &branch, const std::shared_ptr<PcmFeed> &f
         detach(branch);
         return false;
     }
-    for (GstElement *element : std::views::reverse(branch.elements))
-        gst_element_sync_state_with_parent(element);
+    std::for_each(branch.elements.rbegin(), branch.elements.rend(),
+                  gst_element_sync_state_with_parent);
     // Linked last, so the tee never pushes into a branch that is not running.
     branch.teePad.reset(gst_element_request_pad_simple(m_tee, "src_%u"));
     if (branch.teePad)
