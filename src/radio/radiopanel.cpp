@@ -127,8 +127,8 @@ void RadioPanel::sSpeedButton10Click()
         showRecordButton(true);
         return;
     }
-    // Relative names used to land in whatever the current directory was, and
-    // a name used twice overwrote the first recording.
+    // A bare name goes to the music folder, not to wherever the program was
+    // started from, and an earlier recording is never written over.
     const QString &music = m_ctx.services.musicDir;
     const QString file = claimRecordingFile(form().sEdit1->text(), m_station,
                                             music.isEmpty() ? musicFolder() : music);

@@ -43,8 +43,6 @@ public:
 
     bool streamHeld() const { return m_held; }
     bool recording() const { return m_recording; }
-    // The file of the running or last recording.
-    const QString &recordingFile() const { return m_recordingFile; }
 
     static QString nothingPlaysText();
     static QString encoderFailedText();
@@ -62,9 +60,9 @@ private:
     AppContext &m_ctx;
     bool m_held = false;
     bool m_recording = false;
-    QString m_station;     // the name of the station playing now, if it has one
-    QString m_nextStation; // see setNextStationName
-    QString m_recordingFile;
+    QString m_station;       // the name of the station playing now, if it has one
+    QString m_nextStation;   // see setNextStationName
+    QString m_recordingFile; // the file of the running or last recording
 };
 
 } // namespace vidmo
