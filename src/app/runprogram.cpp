@@ -3,6 +3,7 @@
 #include "app/programblock.h"
 #include "app/tform1.h"
 #include "radio/gst/gstaudioengine.h"
+#include "radio/recordingfile.h"
 #include "settings/networkhttpclient.h"
 #include "ui/appcontext.h"
 #include "ui/qtplatform.h"
@@ -39,6 +40,7 @@ int runProgram(QApplication &app, const RunOptions &options)
                               : options.programDir;
     services.serverBase = options.serverBase.isEmpty() ? QStringLiteral(VIDMO_SERVER_BASE)
                                                        : options.serverBase;
+    services.musicDir = musicFolder();
     services.messageBox = &messageBox;
     services.shell = &shell;
     services.webViews = &webViews;

@@ -25,6 +25,7 @@
 #include <QScrollBar>
 #include <QShowEvent>
 #include <QSystemTrayIcon>
+#include <QTimer>
 #include <QToolButton>
 
 namespace vidmo {
@@ -112,6 +113,7 @@ TForm1::TForm1(AppContext &ctx) : QWidget(nullptr), m_ctx(ctx)
     buildCategoryRow();
     buildPanel();
     buildToolBar();
+    buildRecordNotice();
 
     StartTVButton = new QPushButton(QStringLiteral("Запуск ТВ каналов"), this);
     StartTVButton->setObjectName(QStringLiteral("StartTVButton"));
@@ -242,6 +244,22 @@ void TForm1::buildRadioPanel()
     sEdit1->setObjectName(QStringLiteral("sEdit1"));
     sEdit1->move(24, 44);
     sEdit1->hide();
+}
+
+void TForm1::buildRecordNotice()
+{
+    // Between the left and right groups of the tool bar and below the hidden
+    // push buttons: clear of every other control.
+    recordNotice = new QLabel(this);
+    recordNotice->setObjectName(QStringLiteral("recordNotice"));
+    recordNotice->setGeometry(185, 518, 440, 20);
+    recordNotice->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    recordNotice->hide();
+    recordNoticeTimer = new QTimer(this);
+    recordNoticeTimer->setObjectName(QStringLiteral("recordNoticeTimer"));
+    recordNoticeTimer->setSingleShot(true);
+    recordNoticeTimer->setInterval(6000);
+    connect(recordNoticeTimer, &QTimer::timeout, recordNotice, &QWidget::hide);
 }
 
 void TForm1::buildToolBar()

@@ -15,6 +15,7 @@ class QLineEdit;
 class QPushButton;
 class QScrollBar;
 class QSystemTrayIcon;
+class QTimer;
 class QToolButton;
 
 namespace vidmo {
@@ -66,6 +67,10 @@ public:
     QScrollBar *sScrollBar1 = nullptr;
     QLabel *sLabel5 = nullptr;
     QLineEdit *sEdit1 = nullptr; // the recording name, never shown
+    // Where the last recording went, for a few seconds after it ends, in the
+    // free stretch of the tool bar row; hides itself on recordNoticeTimer.
+    QLabel *recordNotice = nullptr;
+    QTimer *recordNoticeTimer = nullptr;
 
     // The audio engine's current stream; keeps a freed handle, which the
     // engine then refuses.
@@ -132,6 +137,7 @@ private:
     void buildPanel();
     void buildToolBar();
     void buildRadioPanel();
+    void buildRecordNotice();
     void showPopupMenu(SkinButton *button, const QPoint &pos);
     void connectNavigation();
     void connectToolBar();

@@ -3,6 +3,7 @@
 #include "app/tform1.h"
 #include "catalogue/catalogue.h"
 #include "navigation/categorynavigator.h"
+#include "radio/radiopanel.h"
 #include "ui/appcontext.h"
 #include "ui/failure.h"
 #include "ui/platform.h"
@@ -81,6 +82,7 @@ void ActionRunner::run(const TChannelEntry &row) const
         const QString page = withServerBase(row.Page, m_ctx.services.serverBase);
         form.Chromium1->load(page == row.Page ? dir + row.Page : page);
         showProgramme(row);
+        form.radio().setNextStationName(row.Caption);
         form.StartRadioStream(row.StreamUrl);
         break;
     }

@@ -3,16 +3,24 @@
 #include "app/tform1.h"
 #include "radio/audioengine.h"
 #include "radio/recordingcommand.h"
+#include "radio/recordingfile.h"
 #include "radio/tmyradioform.h"
 #include "radio/tradioform.h"
 #include "radio/tradiosaveform.h"
 #include "ui/appcontext.h"
 #include "ui/platform.h"
 
+#include <QFile>
+#include <QFileInfo>
+#include <QFontMetrics>
 #include <QFrame>
+#include <QLabel>
 #include <QLineEdit>
 #include <QScrollBar>
+#include <QTimer>
 #include <QToolButton>
+
+#include <utility>
 
 namespace vidmo {
 
@@ -37,6 +45,11 @@ QString RadioPanel::wmaPluginFailedText()
     return QStringLiteral("Ошибка загрузки библиотеки basswma.dll");
 }
 
+QString RadioPanel::savedText(const QString &file)
+{
+    return QStringLiteral("Запись сохранена: ") + file;
+}
+
 void RadioPanel::initEngine(quintptr window)
 {
     audio().BASS_Init(-1, 44100, bass::DEVICE_SPEAKERS, window, nullptr);
@@ -57,13 +70,29 @@ void RadioPanel::freeStream()
     // The handle stays in RadioStream; the engine refuses it from now on.
     audio().BASS_StreamFree(form().RadioStream);
     m_held = false;
-    m_recording = false; // the encoder goes with its stream
+    if (m_recording)
+        recordingEnded(); // the encoder goes with its stream
+}
+
+void RadioPanel::recordingEnded()
+{
+    m_recording = false;
+    TForm1 &f = form();
+    // The full path is in the tool tip; the label keeps the file name whole.
+    const QString path = QFileInfo(m_recordingFile).absoluteFilePath();
+    const QString text = savedText(path);
+    f.recordNotice->setText(QFontMetrics(f.recordNotice->font())
+                                .elidedText(text, Qt::ElideMiddle, f.recordNotice->width()));
+    f.recordNotice->setToolTip(text);
+    f.recordNotice->show();
+    f.recordNoticeTimer->start();
 }
 
 void RadioPanel::StartRadioStream(const QByteArray &url)
 {
     TForm1 &f = form();
     freeStream();
+    m_station = std::exchange(m_nextStation, QString());
     audio().BASS_SetConfig(bass::CONFIG_NET_PLAYLIST, 1);
     f.RadioStream = audio().BASS_StreamCreateURL(url, 0, bass::STREAM_STATUS, nullptr, nullptr);
     m_held = f.RadioStream != 0;
@@ -98,14 +127,23 @@ void RadioPanel::sSpeedButton10Click()
         showRecordButton(true);
         return;
     }
-    const QString command = recordingCommandLine(form().sEdit1->text(), m_ctx.services.programDir);
+    // A bare name goes to the music folder, not to wherever the program was
+    // started from, and an earlier recording is never written over.
+    const QString &music = m_ctx.services.musicDir;
+    const QString file = claimRecordingFile(form().sEdit1->text(), m_station,
+                                            music.isEmpty() ? musicFolder() : music);
+    const QString command = recordingCommandLine(file, m_ctx.services.programDir);
     const HENCODE encoder = audio().BASS_Encode_Start(
         form().RadioStream, command, bass::UNICODE_FLAG | bass::ENCODE_AUTOFREE, nullptr, nullptr);
     if (encoder == 0) {
+        // Nothing was written into the claimed file; do not leave it behind.
+        if (QFileInfo(file).size() == 0)
+            QFile::remove(file);
         showRecordButton(true);
         m_ctx.services.messageBox->show(encoderFailedText());
         return;
     }
+    m_recordingFile = file;
     m_recording = true;
 }
 
@@ -113,7 +151,8 @@ void RadioPanel::sSpeedButton11Click()
 {
     showRecordButton(true);
     audio().BASS_Encode_Stop(form().RadioStream);
-    m_recording = false;
+    if (m_recording)
+        recordingEnded();
 }
 
 void RadioPanel::sSpeedButton12Click() { freeStream(); }

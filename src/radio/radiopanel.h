@@ -25,6 +25,10 @@ public:
 
     // Frees the current stream, then opens and plays url.
     void StartRadioStream(const QByteArray &url);
+    // The name of the station the next StartRadioStream opens, for the file
+    // a recording with a blank name writes. Used once; without it the
+    // station has no name.
+    void setNextStationName(const QString &name) { m_nextStation = name; }
     void Button1Click();
     void sScrollBar1Change();
     void sSpeedButton10Click(); // record
@@ -43,16 +47,22 @@ public:
     static QString nothingPlaysText();
     static QString encoderFailedText();
     static QString wmaPluginFailedText();
+    static QString savedText(const QString &file);
 
 private:
     TForm1 &form() const;
     IAudioEngine &audio() const;
     void showRecordButton(bool record);
     void freeStream();
+    // The running recording has ended: the panel says where its file is.
+    void recordingEnded();
 
     AppContext &m_ctx;
     bool m_held = false;
     bool m_recording = false;
+    QString m_station;       // the name of the station playing now, if it has one
+    QString m_nextStation;   // see setNextStationName
+    QString m_recordingFile; // the file of the running or last recording
 };
 
 } // namespace vidmo

@@ -14,13 +14,13 @@ QString encoderProgram(const QString &programDir)
     return QStringLiteral("lame");
 }
 
-QString recordingCommandLine(const QString &name, const QString &programDir)
+QString recordingCommandLine(const QString &file, const QString &programDir)
 {
-    QString file = name + QStringLiteral(".mp3");
-    if (file.startsWith(QLatin1Char('-')))
-        file.prepend(QStringLiteral("./"));
+    QString output = file;
+    if (output.startsWith(QLatin1Char('-')))
+        output.prepend(QStringLiteral("./"));
     return quoteCommandArgument(encoderProgram(programDir))
-           + QStringLiteral(" --alt-preset standard - ") + quoteCommandArgument(file);
+           + QStringLiteral(" --alt-preset standard - ") + quoteCommandArgument(output);
 }
 
 } // namespace vidmo

@@ -12,4 +12,5 @@ list(APPEND VIDMO_PLATFORM_SOURCES radio/gst/gstaudioengine.cpp radio/gst/gstaud
      radio/gst/pipeline.cpp radio/gst/pipeline.h
      radio/gst/streamsource.cpp radio/gst/streamsource.h)
 list(APPEND VIDMO_CORE_SOURCES radio/recordingcommand.cpp radio/recordingcommand.h)
+list(APPEND VIDMO_CORE_SOURCES radio/recordingfile.cpp radio/recordingfile.h)
 list(APPEND VIDMO_WIDGETS_SOURCES radio/radiopanel.cpp radio/radiopanel.h)

@@ -1,6 +1,7 @@
 #include "radio/tmyradioform.h"
 
 #include "app/tform1.h"
+#include "radio/radiopanel.h"
 #include "ui/guard.h"
 #include "ui/skinbutton.h"
 
@@ -107,6 +108,7 @@ void TMyRadioForm::slotClick(int slot)
 {
     TForm1 *main = m_ctx.windows.Form1;
     main->MyRadioUrl = MyRadioUrls[size_t(slot - 1)];
+    main->radio().setNextStationName(m_bitBtn[size_t(slot)]->text());
     main->Button1->click();
 }
 

@@ -38,6 +38,7 @@ struct Services
 {
     QString programDir; // the executable's directory, with a trailing '/'
     QString serverBase; // the project web server, e.g. "http://host" (no trailing '/')
+    QString musicDir;   // the user's music folder; recordings go into a folder of their own there
     IMessageBox *messageBox = nullptr;
     IShell *shell = nullptr;
     IWebViewFactory *webViews = nullptr;

@@ -17,6 +17,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
 #include <QScopeGuard>
@@ -155,7 +156,7 @@ void tst_radioplayback::initTestCase()
 
 void tst_radioplayback::init()
 {
-    // Recordings land in the current directory.
+    // A recording that went to the current directory would land here, where the test sees it.
     m_previousDir = QDir::currentPath();
     QVERIFY(QDir::setCurrent(m_workDir.path()));
 }
@@ -224,8 +225,9 @@ void tst_radioplayback::recordsThroughPanel()
     QFETCH(QString, name);
     QFETCH(QString, file);
     QFETCH(bool, lameBeside);
-    QFile::remove(file);
     Program g;
+    // Named without a directory, it goes to the music folder, not the current one.
+    const QString path = g.p.musicDir() + u"/Vidmo Player/"_s + file;
     const QString argsSeen = g.p.programDir() + u"lame-args"_s;
     if (lameBeside) {
         // Passes everything on to the real lame, after writing down what it got.
@@ -251,9 +253,10 @@ void tst_radioplayback::recordsThroughPanel()
     const qint64 recordedMs = clock.elapsed();
     QTRY_COMPARE_WITH_TIMEOUT(g.engine.finishingEncoderCount(), 0, 15000);
 
-    QVERIFY2(QFile::exists(file), qPrintable(QDir(QDir::currentPath()).entryList().join(u", "_s)));
-    const double seconds = mp3Seconds(QFileInfo(file).absoluteFilePath());
-    qInfo("%s: %lld bytes, %.2f s for %lld ms recorded", qPrintable(file), QFileInfo(file).size(),
+    QVERIFY2(QFile::exists(path), qPrintable(QDir(QDir::currentPath()).entryList().join(u", "_s)));
+    QVERIFY(!QFile::exists(file));
+    const double seconds = mp3Seconds(path);
+    qInfo("%s: %lld bytes, %.2f s for %lld ms recorded", qPrintable(path), QFileInfo(path).size(),
           seconds, recordedMs);
     QVERIFY2(std::abs(seconds * 1000 - recordedMs) < 0.05 * recordedMs,
              qPrintable(u"%1 s in %2 ms"_s.arg(seconds).arg(recordedMs)));
@@ -261,11 +264,12 @@ void tst_radioplayback::recordsThroughPanel()
         QFile seen(argsSeen);
         QVERIFY(seen.open(QIODevice::ReadOnly));
         QCOMPARE(QString::fromUtf8(seen.readAll()).split(u'\n', Qt::SkipEmptyParts),
-                 (QStringList{u"--alt-preset"_s, u"standard"_s, u"-"_s, u"./"_s + file}));
+                 (QStringList{u"--alt-preset"_s, u"standard"_s, u"-"_s, path}));
     }
 
     // The recording plays back as a station of its own.
-    g.f->MyRadioUrl = QUrl::fromLocalFile(QDir::current().absoluteFilePath(file)).toString();
+    QCOMPARE(g.f->recordNotice->toolTip(), u"Запись сохранена: "_s + path);
+    g.f->MyRadioUrl = QUrl::fromLocalFile(path).toString();
     g.f->Button1->click();
     WAIT_FOR_SOUND(kLoud);
     g.f->sSpeedButton(12)->click();
@@ -287,6 +291,7 @@ void tst_radioplayback::missingEncoderIsReported()
     QVERIFY(!g.f->sSpeedButton(10)->isHidden());
     QVERIFY(g.f->sSpeedButton(11)->isHidden());
     QVERIFY(!QFile::exists(u"Nothing.mp3"_s));
+    QVERIFY(!QFile::exists(g.p.musicDir() + u"/Vidmo Player/Nothing.mp3"_s));
     // The station plays on.
     WAIT_FOR_SOUND(kLoud);
 }

@@ -49,6 +49,7 @@ ProgramBlock &TestProgram::start()
     Services s;
     s.programDir = m_programDir;
     s.serverBase = realServerBase.isEmpty() ? serverBase() : realServerBase;
+    s.musicDir = musicDir();
     s.messageBox = &messageBox;
     s.shell = &shell;
     s.webViews = &webViews;

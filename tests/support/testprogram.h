@@ -25,6 +25,8 @@ public:
 
     const QString &programDir() const { return m_programDir; }
     QString settingsPath() const { return m_programDir + QStringLiteral("Setting.ini"); }
+    // The music folder the program is given: empty at first, never the user's own.
+    QString musicDir() const { return m_dir.path() + QStringLiteral("/Music"); }
 
     // Setting.ini with this content (UTF-8).
     void writeSettings(const QByteArray &content);

@@ -1,5 +1,5 @@
 // The encoder command line of a recording: what lame receives as its
-// arguments once the engine has split the line, for the names users type.
+// arguments once the engine has split the line, for the file names users type.
 #include "radio/commandline.h"
 #include "radio/recordingcommand.h"
 
@@ -48,7 +48,8 @@ void tst_recordingcommand::outputIsOneArgument()
     QFETCH(QString, name);
     QFETCH(QString, file);
     QTemporaryDir noLame;
-    const QString line = vidmo::recordingCommandLine(name, noLame.path() + QLatin1Char('/'));
+    const QString line = vidmo::recordingCommandLine(name + u".mp3"_s,
+                                                     noLame.path() + QLatin1Char('/'));
     QCOMPARE(vidmo::splitCommandLine(line),
              (QStringList{u"lame"_s, u"--alt-preset"_s, u"standard"_s, u"-"_s, file}));
 }
@@ -92,7 +93,7 @@ void tst_recordingcommand::encoderBesideExecutableElsePath()
     const QString expected = beside ? programDir + u"lame"_s : QStringLiteral("lame");
     QCOMPARE(vidmo::encoderProgram(programDir), expected);
     const QStringList args = vidmo::splitCommandLine(
-        vidmo::recordingCommandLine(u"x"_s, programDir));
+        vidmo::recordingCommandLine(u"x.mp3"_s, programDir));
     QCOMPARE(args.value(0), expected);
     QCOMPARE(args.mid(1), (QStringList{u"--alt-preset"_s, u"standard"_s, u"-"_s, u"x.mp3"_s}));
 }

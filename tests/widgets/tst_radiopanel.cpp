@@ -2,12 +2,16 @@
 // playback, volume, turn-off and recording, the panel's controls, and the
 // faults a recording must not hide.
 #include "app/tform1.h"
+#include "radio/commandline.h"
 #include "radio/radiopanel.h"
+#include "radio/tmyradioform.h"
 #include "radio/tradiosaveform.h"
 #include "testprogram.h"
 #include "ui/skinbutton.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
@@ -54,6 +58,37 @@ struct Radio
     }
     void radioPage() { f->sBitBtn(2)->click(); }
     void play(const QString &url) { f->StartRadioStream(url.toLatin1()); }
+    // The same through the catalogue, by the caption of its row.
+    void choose(const QString &caption)
+    {
+        f->StartTVButton->setText(caption);
+        f->StartTVButton->click();
+    }
+    // The same as an own station in slot 1.
+    void playOwn(const QString &name, const QString &url)
+    {
+        TMyRadioForm *own = p.ctx().windows.MyRadioForm;
+        own->sEdit1->setText(name);
+        own->sEdit2->setText(url);
+        own->sBitBtn(10)->click();
+        own->sBitBtn(1)->click();
+        own->close();
+    }
+    // Where recordings named without a directory go.
+    QString recordings() const { return p.musicDir() + u"/Vidmo Player/"_s; }
+    // The file the last encoder was started on.
+    QString encoderFile() const
+    {
+        for (qsizetype i = p.audio.calls.size() - 1; i >= 0; --i) {
+            const QString &call = p.audio.calls[i];
+            if (!call.startsWith(u"Encode_Start "_s))
+                continue;
+            const qsizetype open = call.indexOf(u'[');
+            const qsizetype close = call.lastIndexOf(u']');
+            return splitCommandLine(call.mid(open + 1, close - open - 1)).value(4);
+        }
+        return {};
+    }
 
     // Presses the record button and answers the name dialog: types `name`
     // unless it is nullopt, then OK or Cancel. Returns whether the dialog came up.
@@ -106,6 +141,11 @@ private Q_SLOTS:
     void recordingKeepsStopButtonOnRadioPage();
     void recordingEndsWithItsStream_data();
     void recordingEndsWithItsStream();
+    void blankNameRecordsUnderStation_data();
+    void blankNameRecordsUnderStation();
+    void secondRecordingKeepsTheFirst();
+    void noticeSaysWhereItWent_data();
+    void noticeSaysWhereItWent();
 };
 
 void tst_radiopanel::engineStartsAndEndsWithMainWindow_data()
@@ -364,26 +404,25 @@ void tst_radiopanel::recording_data()
     QTest::addColumn<std::optional<QString>>("name");
     QTest::addColumn<bool>("ok");
     QTest::addColumn<bool>("encoderStarts");
-    QTest::addColumn<QString>("command"); // empty: no encoder is asked for
+    QTest::addColumn<QString>("file"); // in the recordings folder; empty: no encoder is asked for
     QTest::addColumn<QString>("buttons");
     QTest::addColumn<QString>("message");
     QTest::addColumn<QString>("recordName"); // the main window's sEdit1 afterwards
 
     const std::optional<QString> untouched;
-    const QString lame = u"lame --alt-preset standard - "_s;
     QTest::newRow("first recording, name untouched")
-        << untouched << true << true << lame + u"MyRecord.mp3"_s << u"stop"_s << QString() << u"MyRecord"_s;
+        << untouched << true << true << u"MyRecord.mp3"_s << u"stop"_s << QString() << u"MyRecord"_s;
     QTest::newRow("name with a blank is one argument")
-        << std::optional(u"My Song"_s) << true << true << lame + u"\"My Song.mp3\""_s << u"stop"_s
+        << std::optional(u"My Song"_s) << true << true << u"My Song.mp3"_s << u"stop"_s
         << QString() << u"My Song"_s;
     QTest::newRow("leading dash is no option")
-        << std::optional(u"-x"_s) << true << true << lame + u"./-x.mp3"_s << u"stop"_s << QString() << u"-x"_s;
-    QTest::newRow("empty name")
-        << std::optional(QString()) << true << true << lame + u".mp3"_s << u"stop"_s << QString() << QString();
+        << std::optional(u"-x"_s) << true << true << u"-x.mp3"_s << u"stop"_s << QString() << u"-x"_s;
+    QTest::newRow("empty name, station without a name")
+        << std::optional(QString()) << true << true << u"MyRecord.mp3"_s << u"stop"_s << QString() << QString();
     QTest::newRow("cancel abandons")
         << std::optional(u"Other"_s) << false << true << QString() << u"record"_s << QString() << u"MyRecord"_s;
     QTest::newRow("encoder does not start")
-        << untouched << true << false << lame + u"MyRecord.mp3"_s << u"record"_s
+        << untouched << true << false << u"MyRecord.mp3"_s << u"record"_s
         << RadioPanel::encoderFailedText() << u"MyRecord"_s;
     // clang-format on
 }
@@ -393,7 +432,7 @@ void tst_radiopanel::recording()
     QFETCH(std::optional<QString>, name);
     QFETCH(bool, ok);
     QFETCH(bool, encoderStarts);
-    QFETCH(QString, command);
+    QFETCH(QString, file);
     QFETCH(QString, buttons);
     QFETCH(QString, message);
     QFETCH(QString, recordName);
@@ -410,14 +449,19 @@ void tst_radiopanel::recording()
     QCOMPARE(buttonsInDialog, u"stop"_s);
     QCOMPARE(r.recordButtons(), buttons);
     QCOMPARE(r.f->sEdit1->text(), recordName);
+    // The folder name has a blank, so the file is always one quoted argument.
+    const QString command = u"lame --alt-preset standard - \"%1\""_s.arg(r.recordings() + file);
     const QStringList expected =
-        command.isEmpty()
+        file.isEmpty()
             ? QStringList{}
             : QStringList{
                 u"Encode_Start %1 [%2] 0x80040000 noproc 0"_s.arg(r.f->RadioStream).arg(command)};
     QCOMPARE(r.p.audio.calls, expected);
     QCOMPARE(r.p.messageBox.shown, message.isEmpty() ? QStringList{} : QStringList{message});
     QCOMPARE(r.f->radio().recording(), buttons == u"stop"_s);
+    // The file is taken while it records; a failed start leaves nothing behind.
+    QCOMPARE(QDir(r.recordings()).entryList(QDir::Files),
+             buttons == u"stop"_s ? QStringList{file} : QStringList{});
 }
 
 void tst_radiopanel::dialogKeepsWhatWasTyped()
@@ -432,7 +476,7 @@ void tst_radiopanel::dialogKeepsWhatWasTyped()
     QCOMPARE(r.p.ctx().windows.RadioSaveForm->sEdit1->text(), u"Draft"_s);
     r.p.audio.calls.clear();
     QVERIFY(r.record());
-    QVERIFY(r.p.audio.calls.value(0).contains(u"[lame --alt-preset standard - Draft.mp3]"_s));
+    QCOMPARE(r.encoderFile(), r.recordings() + u"Draft.mp3"_s);
 }
 
 void tst_radiopanel::recordingKeepsStopButtonOnRadioPage()
@@ -484,6 +528,113 @@ void tst_radiopanel::recordingEndsWithItsStream()
     r.f->sBitBtn(1)->click();
     r.radioPage();
     QCOMPARE(r.recordButtons(), u"record"_s);
+}
+
+void tst_radiopanel::blankNameRecordsUnderStation_data()
+{
+    // clang-format off
+    QTest::addColumn<QString>("how");  // "catalogue", "own", "own then direct", "direct"
+    QTest::addColumn<QString>("name"); // typed into the dialog
+    QTest::addColumn<QString>("file"); // in the recordings folder
+
+    QTest::newRow("catalogue station, empty name") << u"catalogue"_s << QString() << u"Европа+.mp3"_s;
+    QTest::newRow("catalogue station, blank name") << u"catalogue"_s << u"  "_s << u"Европа+.mp3"_s;
+    QTest::newRow("catalogue station, typed name wins") << u"catalogue"_s << u"Night"_s << u"Night.mp3"_s;
+    QTest::newRow("own station with a slash") << u"own"_s << QString() << u"Rock-Pop FM.mp3"_s;
+    QTest::newRow("own station, then an unnamed one") << u"own then direct"_s << QString() << u"MyRecord.mp3"_s;
+    QTest::newRow("unnamed station") << u"direct"_s << u"\t"_s << u"MyRecord.mp3"_s;
+    // clang-format on
+}
+
+void tst_radiopanel::blankNameRecordsUnderStation()
+{
+    QFETCH(QString, how);
+    QFETCH(QString, name);
+    QFETCH(QString, file);
+    Radio r;
+    r.radioPage();
+    if (how == u"catalogue"_s)
+        r.choose(u"Европа+"_s);
+    else if (how.startsWith(u"own"_s))
+        r.playOwn(u"Rock/Pop FM"_s, Station1);
+    if (how == u"direct"_s || how == u"own then direct"_s)
+        r.play(Station2);
+    QVERIFY(r.f->radio().streamHeld());
+    QVERIFY(r.record(name));
+    QCOMPARE(r.encoderFile(), r.recordings() + file);
+    // The name stays as typed; only the file follows the station.
+    QCOMPARE(r.f->sEdit1->text(), name);
+}
+
+void tst_radiopanel::secondRecordingKeepsTheFirst()
+{
+    Radio r;
+    r.radioPage();
+    r.play(Station1);
+    QVERIFY(r.record(u"Night"_s));
+    QCOMPARE(r.encoderFile(), r.recordings() + u"Night.mp3"_s);
+    r.button(11)->click();
+    // Same name again, with the dialog left as it was.
+    QVERIFY(r.record());
+    QCOMPARE(r.encoderFile(), r.recordings() + u"Night (2).mp3"_s);
+    r.button(11)->click();
+    // Some other program's file under the next number is left alone too.
+    QFile other(r.recordings() + u"Night (3).mp3"_s);
+    QVERIFY(other.open(QIODevice::WriteOnly));
+    other.write("mine");
+    other.close();
+    QVERIFY(r.record());
+    QCOMPARE(r.encoderFile(), r.recordings() + u"Night (4).mp3"_s);
+    QCOMPARE(QFileInfo(other.fileName()).size(), 4);
+    QCOMPARE(r.f->sEdit1->text(), u"Night"_s);
+}
+
+void tst_radiopanel::noticeSaysWhereItWent_data()
+{
+    QTest::addColumn<QString>("end"); // how the recording ends
+    QTest::newRow("stop") << u"stop"_s;
+    QTest::newRow("turn-off") << u"off"_s;
+    QTest::newRow("another station") << u"station"_s;
+}
+
+void tst_radiopanel::noticeSaysWhereItWent()
+{
+    QFETCH(QString, end);
+    Radio r;
+    r.radioPage();
+    r.play(Station1);
+    QLabel *notice = r.f->recordNotice;
+    QVERIFY(notice->isHidden());
+    QVERIFY(r.record(u"Night"_s));
+    // Nothing to say while it records.
+    QVERIFY(notice->isHidden());
+    if (end == u"stop"_s)
+        r.button(11)->click();
+    else if (end == u"off"_s)
+        r.button(12)->click();
+    else
+        r.play(Station2);
+
+    const QString text = u"Запись сохранена: "_s + r.recordings() + u"Night.mp3"_s;
+    QVERIFY(r.shown(notice));
+    QCOMPARE(notice->toolTip(), text);
+    QVERIFY2(notice->text().startsWith(u"Запись сохранена: "_s), qPrintable(notice->text()));
+    QVERIFY2(notice->text().endsWith(u"Night.mp3"_s), qPrintable(notice->text()));
+    QCOMPARE(r.p.messageBox.shown, QStringList{});
+    // It covers none of the window's controls, hidden or shown.
+    for (QWidget *w : r.f->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+        if (w != notice && !w->isWindow())
+            QVERIFY2(!w->geometry().intersects(notice->geometry()), qPrintable(w->objectName()));
+    }
+    // A few seconds, then it goes by itself.
+    QVERIFY(r.f->recordNoticeTimer->isActive());
+    QCOMPARE(r.f->recordNoticeTimer->interval(), 6000);
+    QCOMPARE(r.f->recordNoticeTimer->isSingleShot(), true);
+    r.f->recordNoticeTimer->start(1);
+    QTRY_VERIFY(notice->isHidden());
+    // A stop click with nothing left to stop says nothing again.
+    r.button(11)->click();
+    QVERIFY(notice->isHidden());
 }
 
 QTEST_MAIN(tst_radiopanel)
