@@ -168,7 +168,9 @@ void TForm1::buildPanel()
     sPanel1->setFrameShape(QFrame::StyledPanel);
     sPanel1->setGeometry(5, 35, 800, 450);
 
-    Chromium1 = m_ctx.services.webViews->create(sPanel1);
+    // The main view plays what is chosen even while the window is hidden (tray,
+    // mini radio).
+    Chromium1 = m_ctx.services.webViews->create(sPanel1, ViewLoading::AtOnce);
     Chromium1->widget()->setObjectName(QStringLiteral("Chromium1"));
     Chromium1->widget()->setGeometry(7, 7, 590, 436);
 

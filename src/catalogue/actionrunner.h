@@ -23,6 +23,11 @@ struct DispatchRules
 inline constexpr DispatchRules ChannelDispatchRules{};
 inline constexpr DispatchRules FavoriteDispatchRules{
     .setsProgramme = false, .playsRadio = false, .opensClosedSubPages = false, .guarded = false};
+// A favourite the favourites' table has no row for plays as the grid plays that
+// caption. A closed sub-page is the grid's own navigation, keyed by a language
+// text rather than a channel caption, so it stays off.
+inline constexpr DispatchRules FavoriteFallbackRules{
+    .setsProgramme = true, .playsRadio = true, .opensClosedSubPages = false, .guarded = true};
 
 // Carries out catalogue rows: the one place where a row's kind turns into
 // loads, windows, streams and the closed section's grid.

@@ -10,6 +10,10 @@ struct AppContext;
 // caption equals the favourite runs, in table order. Unlike the channel
 // dispatch it sets no programme page, plays no radio, opens no closed
 // sub-page and catches nothing: an error reaches the caller.
+//
+// A caption that table has no row for (every radio station, captions with
+// outer blanks) runs the channel catalogue's rows for it instead, as the grid
+// would, stations and programme page included; only closed sub-pages stay off.
 class FavoriteDispatch final
 {
 public:

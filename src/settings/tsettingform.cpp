@@ -293,7 +293,8 @@ void TSettingForm::buildUpdatesTab()
     sBitBtn13 = button(tab, "sBitBtn13", QStringLiteral("Скачать"), {10, 72, 150, 25});
     sButton4 = button(tab, "sButton4", QStringLiteral("Проверить"), {165, 72, 115, 25});
 
-    Chromium1 = m_ctx.services.webViews->create(tab);
+    // The advert is needed only when someone looks at it.
+    Chromium1 = m_ctx.services.webViews->create(tab, ViewLoading::WhenShown);
     Chromium1->widget()->setObjectName(QStringLiteral("Chromium1"));
     Chromium1->widget()->setGeometry(10, 110, 270, 110);
 

@@ -15,7 +15,7 @@ OutsideSiteWindow::OutsideSiteWindow(AppContext &ctx, const Layout &layout)
                 layout.client.height(), layout.buttons, layout.sizeable);
     setFont(layoutFont(QStringLiteral("Tahoma"), 8));
 
-    Chromium1 = m_ctx.services.webViews->create(this);
+    Chromium1 = m_ctx.services.webViews->create(this, ViewLoading::AtOnce);
     Chromium1->widget()->setObjectName(QStringLiteral("Chromium1"));
     Chromium1->widget()->setGeometry(layout.view);
 }

@@ -81,7 +81,9 @@ void allowWebEngineAsRoot()
         qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
 }
 
-QtWebView::QtWebView(QWidget *parent) : QWebEngineView(parent) {}
+QtWebView::QtWebView(QWidget *parent, ViewLoading loading)
+    : QWebEngineView(parent), m_loading(loading)
+{}
 
 QtWebView::~QtWebView() = default;
 
@@ -127,7 +129,7 @@ void QtWebView::startLoad(const QString &address)
 void QtWebView::load(const QString &address)
 {
     m_requested = address;
-    if (isVisible()) {
+    if (isVisible() || m_loading == ViewLoading::AtOnce) {
         m_pending = false;
         startLoad(address);
         return;
@@ -273,6 +275,9 @@ void QtWebView::releaseClickedDocument()
         m_clickedDocument = 0;
 }
 
-IWebView *QtWebViewFactory::create(QWidget *parent) { return new QtWebView(parent); }
+IWebView *QtWebViewFactory::create(QWidget *parent, ViewLoading loading)
+{
+    return new QtWebView(parent, loading);
+}
 
 } // namespace vidmo

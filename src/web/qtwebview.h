@@ -19,15 +19,16 @@ void allowWebEngineAsRoot();
 
 // Both kinds of view of the program, over Qt WebEngine.
 //
-// A view that is not visible does not load: it keeps the address and loads the
-// last one when it is first shown, so hidden windows spawn no renderer. The
-// page object itself is made by the first real load.
+// A view made to load when shown does not load while it is not visible: it
+// keeps the address and loads the last one when it is first shown, so hidden
+// windows spawn no renderer. Any other view loads at once. The page object
+// itself is made by the first real load.
 class QtWebView final : public QWebEngineView, public IWebView
 {
     Q_OBJECT
 
 public:
-    explicit QtWebView(QWidget *parent = nullptr);
+    QtWebView(QWidget *parent, ViewLoading loading);
     ~QtWebView() override;
 
     QWidget *widget() override { return this; }
@@ -74,6 +75,7 @@ private:
     void releaseClickedDocument();
 
     QWebEnginePage *m_page = nullptr;
+    ViewLoading m_loading;
     QString m_requested;
     QString m_loaded;
     bool m_pending = false;
@@ -89,7 +91,7 @@ private:
 class QtWebViewFactory final : public IWebViewFactory
 {
 public:
-    IWebView *create(QWidget *parent) override;
+    IWebView *create(QWidget *parent, ViewLoading loading) override;
 };
 
 } // namespace vidmo

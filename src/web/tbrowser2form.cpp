@@ -40,7 +40,7 @@ TBrowser2Form::TBrowser2Form(AppContext &ctx) : SecondaryWindow(ctx)
                 TitleButtons::Close);
     setFont(layoutFont(QStringLiteral("Tahoma"), 8));
 
-    SeeTVWebBrowser = m_ctx.services.webViews->create(this);
+    SeeTVWebBrowser = m_ctx.services.webViews->create(this, ViewLoading::AtOnce);
     SeeTVWebBrowser->widget()->setObjectName(QStringLiteral("SeeTVWebBrowser"));
     SeeTVWebBrowser->widget()->setGeometry(-185, -247, 850, 820);
 

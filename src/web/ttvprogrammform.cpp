@@ -10,7 +10,8 @@ TTVprogrammForm::TTVprogrammForm(AppContext &ctx) : SecondaryWindow(ctx)
                 TitleButtons::Close);
     setFont(layoutFont(QStringLiteral("Tahoma"), 8));
 
-    WebBrowser1 = m_ctx.services.webViews->create(this);
+    // The schedule is needed only when the window is opened.
+    WebBrowser1 = m_ctx.services.webViews->create(this, ViewLoading::WhenShown);
     WebBrowser1->widget()->setObjectName(QStringLiteral("WebBrowser1"));
     WebBrowser1->widget()->setGeometry(0, 0, ClientWidth, ClientHeight);
 }

@@ -61,12 +61,18 @@ public:
     virtual void clickElement(int form, int element) = 0;   // elements.item(j).click()
 };
 
+// Whether a view may hold a load back while its window is hidden.
+enum class ViewLoading {
+    AtOnce,    // loads hidden or not: what a choice plays must play now
+    WhenShown, // hidden, it keeps the last address and loads it when first shown
+};
+
 class IWebViewFactory
 {
 public:
     virtual ~IWebViewFactory() = default;
     // Creates a view whose widget is a child of parent (owned by it).
-    virtual IWebView *create(QWidget *parent) = 0;
+    virtual IWebView *create(QWidget *parent, ViewLoading loading) = 0;
 };
 
 } // namespace vidmo

@@ -4,10 +4,13 @@
 // loopback server. A placeholder page asks its player host only when that
 // host is a real one. And every channel of every page of the grid does what
 // its catalogue rows say, on the real web views and the real audio engine.
+// The main view loads while its window is hidden; the programme window's
+// view waits until that window is shown.
 #include "app/programblock.h"
 #include "app/tform1.h"
 #include "catalogue/catalogue.h"
 #include "fakes.h"
+#include "favorites/tfavoriteform.h"
 #include "loopbackhttpserver.h"
 #include "navigation/categorynavigator.h"
 #include "navigation/categorypages.h"
@@ -95,6 +98,7 @@ private Q_SLOTS:
     void gridButtonLoadsPlayerPage_data();
     void gridButtonLoadsPlayerPage();
     void loginFillsAndSubmits();
+    void hiddenMainViewLoadsProgrammeWaits();
     void playerFrameAsksOnlyARealHost_data();
     void playerFrameAsksOnlyARealHost();
     void everyChannelOfEveryPage();
@@ -133,6 +137,48 @@ void TestChannelPages::gridButtonLoadsPlayerPage()
     // The page names its channel, blanks and all.
     QCOMPARE(evaluate(view->page(), u"document.querySelector('h1').textContent"_s).toString(),
              channel->text());
+}
+
+void TestChannelPages::hiddenMainViewLoadsProgrammeWaits()
+{
+    RealProgram program;
+    const Windows &w = program.block->context().windows;
+    QtWebView *view = program.mainView();
+    auto *programme = static_cast<QtWebView *>(w.TVprogrammForm->WebBrowser1);
+    const QString dir = program.home.path() + u'/';
+    const auto same = [](const QUrl &url, const QString &file) {
+        return QFileInfo(url.toLocalFile()).canonicalFilePath()
+               == QFileInfo(file).canonicalFilePath();
+    };
+    const auto loaded = [view, same](const QSignalSpy &finished, const QString &file) {
+        return !finished.isEmpty() && finished.last().first().toBool() && same(view->url(), file);
+    };
+    // Gone to the tray: a favourite chosen now plays at once.
+    program.form()->hide();
+    QSignalSpy finished(view, &QWebEngineView::loadFinished);
+    w.FavoriteForm->sBitBtn(1)->setText(u"ОРТ"_s);
+    w.FavoriteForm->sBitBtn(1)->click();
+    QVERIFY(!view->hasPendingLoad());
+    QTRY_VERIFY_WITH_TIMEOUT(loaded(finished, dir + u"channel/public/ort.htm"_s), 20000);
+    QVERIFY(program.form()->isHidden());
+
+    // A channel chosen while both are hidden: the main view loads, the
+    // schedule waits for its window.
+    program.form()->StartTVButton->setText(u"НТВ"_s);
+    program.form()->StartTVButton->click();
+    QTRY_VERIFY_WITH_TIMEOUT(loaded(finished, dir + u"channel/public/ntv.htm"_s), 20000);
+    const QString schedule = dir + u"channel/tv-program/public/ntv.htm"_s;
+    QCOMPARE(programme->requestedAddress(), schedule);
+    QVERIFY(programme->hasPendingLoad());
+    QVERIFY(programme->loadedAddress().isEmpty());
+    QVERIFY(!programme->hasPage());
+
+    QSignalSpy scheduleFinished(programme, &QWebEngineView::loadFinished);
+    w.TVprogrammForm->show();
+    QVERIFY(!programme->hasPendingLoad());
+    QCOMPARE(programme->loadedAddress(), schedule);
+    QTRY_VERIFY_WITH_TIMEOUT(!scheduleFinished.isEmpty(), 20000);
+    QVERIFY(same(programme->url(), schedule));
 }
 
 void TestChannelPages::loginFillsAndSubmits()
@@ -212,7 +258,7 @@ void TestChannelPages::playerFrameAsksOnlyARealHost()
     QtWebViewFactory views;
     QWidget window;
     window.resize(700, 500);
-    auto *view = static_cast<QtWebView *>(views.create(&window));
+    auto *view = static_cast<QtWebView *>(views.create(&window, ViewLoading::AtOnce));
     view->resize(700, 500);
     window.show();
     QSignalSpy finished(view, &QWebEngineView::loadFinished);

@@ -123,7 +123,7 @@ struct Shown
     Shown()
     {
         window.resize(480, 360);
-        view = static_cast<QtWebView *>(factory.create(&window));
+        view = static_cast<QtWebView *>(factory.create(&window, vidmo::ViewLoading::WhenShown));
         view->resize(480, 360);
         window.show();
     }
@@ -257,7 +257,7 @@ void tst_webview::hiddenViewDefersLoad()
 {
     QtWebViewFactory factory;
     QWidget window;
-    auto *view = static_cast<QtWebView *>(factory.create(&window));
+    auto *view = static_cast<QtWebView *>(factory.create(&window, vidmo::ViewLoading::WhenShown));
     QSignalSpy started(view, &QWebEngineView::loadStarted);
     QSignalSpy finished(view, &QWebEngineView::loadFinished);
 
@@ -518,7 +518,8 @@ void tst_webview::accessWithoutDocument()
 {
     QtWebViewFactory factory;
     QWidget window;
-    QtWebView *view = static_cast<QtWebView *>(factory.create(&window));
+    QtWebView *view = static_cast<QtWebView *>(
+        factory.create(&window, vidmo::ViewLoading::WhenShown));
     // Shown with nothing to load: no page is made, so there is no document.
     window.show();
     QCoreApplication::processEvents();

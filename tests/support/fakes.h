@@ -54,7 +54,7 @@ struct FakeForm
 class FakeWebView final : public QWidget, public IWebView
 {
 public:
-    explicit FakeWebView(QWidget *parent) : QWidget(parent) {}
+    FakeWebView(QWidget *parent, ViewLoading viewLoading) : QWidget(parent), loading(viewLoading) {}
 
     QWidget *widget() override { return this; }
     void load(const QString &address) override { record(QStringLiteral("load"), address); }
@@ -71,6 +71,7 @@ public:
 
     // "load <address>" / "navigate <address>", in order.
     QStringList calls;
+    ViewLoading loading;     // as the window asked for
     QVector<FakeForm> forms; // the page's document
     bool noDocument = false; // reaching the document fails
 
@@ -90,9 +91,9 @@ private:
 class FakeWebViewFactory final : public IWebViewFactory
 {
 public:
-    IWebView *create(QWidget *parent) override
+    IWebView *create(QWidget *parent, ViewLoading loading) override
     {
-        auto *view = new FakeWebView(parent);
+        auto *view = new FakeWebView(parent, loading);
         views << view;
         return view;
     }

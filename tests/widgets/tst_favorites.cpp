@@ -301,45 +301,71 @@ void TestFavorites::dispatch_data()
     QTest::addColumn<QStringList>("seeTv");
     QTest::addColumn<QStringList>("shown");      // windows shown afterwards
     QTest::addColumn<QStringList>("shell");
+    QTest::addColumn<QString>("programme");      // the programme view's new page, "" if untouched
+    QTest::addColumn<QByteArray>("stream");      // the stream opened, if any
 
     const QString dir = QStringLiteral("{dir}");
     const QString korbina = QStringLiteral("http://") + catalogueHost(QStringLiteral("korbina"));
     const QString seeTv = QStringLiteral("http://") + catalogueHost(QStringLiteral("seetv"));
     const QString titleKorbina = TestProgram::serverBase() + QStringLiteral("/title/2.3.html");
     const QString tvListing = QStringLiteral("http://") + catalogueHost(QStringLiteral("tvlisting"));
+    const QString none = dir + u"channel/tv-program/noprogramm.html"_s;
+    const QByteArray europa = "http://" + catalogueHost(u"europa"_s).toUtf8()
+                              + "/store/public/europaplus64.m3u";
+    const QByteArray zaycev = "http://" + catalogueHost(u"zaycev"_s).toUtf8()
+                              + ":9001/ZaycevFM(128)";
 
     QTest::newRow("ОРТ: page only, no programme")
         << "ОРТ" << QStringList{u"load "_s + dir + u"channel/public/ort.htm"_s} << QStringList()
-        << QStringList() << QStringList() << QStringList();
-    QTest::newRow("Европа+: no radio here")
-        << "Европа+" << QStringList() << QStringList() << QStringList() << QStringList()
-        << QStringList();
+        << QStringList() << QStringList() << QStringList()
+        << QString() << QByteArray();
+    // Captions the favourites' table lacks play as the grid plays them.
+    QTest::newRow("Европа+: a station, played as on the grid")
+        << "Европа+" << QStringList{u"load "_s + dir + u"channel/radio-program/europa.htm"_s}
+        << QStringList() << QStringList() << QStringList() << QStringList()
+        << none << europa;
+    QTest::newRow("Зайцев ФМ: a station on the server's start page")
+        << "Зайцев ФМ" << QStringList{u"load "_s + TestProgram::serverBase() + u"/start8"_s}
+        << QStringList() << QStringList() << QStringList() << QStringList()
+        << none << zaycev;
     QTest::newRow("1+1: the login window, not the grid's page")
         << "1+1" << QStringList{u"load "_s + titleKorbina} << QStringList()
         << QStringList{u"navigate "_s + seeTv + u"/see/1plus1"_s} << QStringList{u"Browser2Form"_s}
-        << QStringList();
+        << QStringList()
+        << QString() << QByteArray();
     QTest::newRow("Россия 24: window, then page")
         << "Россия 24"
         << QStringList{u"load "_s + titleKorbina,
                        u"load "_s + dir + u"channel/public/russia-24.htm"_s}
         << QStringList{u"load "_s + korbina + u"/tv/russia24"_s} << QStringList()
-        << QStringList{u"KorbinaForm"_s} << QStringList();
+        << QStringList{u"KorbinaForm"_s} << QStringList()
+        << QString() << QByteArray();
     QTest::newRow("A-one: page, then window, ends on the title page")
         << "A-one"
         << QStringList{u"load "_s + dir + u"channel/music/a-one.htm"_s, u"load "_s + titleKorbina}
         << QStringList{u"load "_s + korbina + u"/tv/aone"_s} << QStringList()
-        << QStringList{u"KorbinaForm"_s} << QStringList();
-    QTest::newRow("blank-edged caption matches no row")
-        << " A-one " << QStringList() << QStringList() << QStringList() << QStringList()
-        << QStringList();
+        << QStringList{u"KorbinaForm"_s} << QStringList()
+        << QString() << QByteArray();
+    QTest::newRow("blank-edged caption: the channel catalogue's window")
+        << " A-one " << QStringList{u"load "_s + titleKorbina}
+        << QStringList{u"load "_s + korbina + u"/tv/aone"_s} << QStringList()
+        << QStringList{u"KorbinaForm"_s} << QStringList()
+        << none << QByteArray();
+    QTest::newRow("caption in neither table")
+        << "A-one " << QStringList() << QStringList() << QStringList() << QStringList()
+        << QStringList()
+        << QString() << QByteArray();
     QTest::newRow("Москва 400: a row of its own")
         << "Москва 400" << QStringList{u"load "_s + dir + u"channel/radio-program/moskva400.html"_s}
-        << QStringList() << QStringList() << QStringList() << QStringList();
+        << QStringList() << QStringList() << QStringList() << QStringList()
+        << QString() << QByteArray();
     QTest::newRow("system browser, no programme")
         << "2x2, ТНТ, СТС и др." << QStringList() << QStringList() << QStringList() << QStringList()
-        << QStringList{tvListing + u"/tv"_s};
-    QTest::newRow("empty slot") << "" << QStringList() << QStringList() << QStringList()
-                                << QStringList() << QStringList();
+        << QStringList{tvListing + u"/tv"_s}
+        << QString() << QByteArray();
+    QTest::newRow("empty slot")
+        << "" << QStringList() << QStringList() << QStringList() << QStringList() << QStringList()
+        << QString() << QByteArray();
     // clang-format on
 }
 
@@ -351,24 +377,31 @@ void TestFavorites::dispatch()
     QFETCH(QStringList, seeTv);
     QFETCH(QStringList, shown);
     QFETCH(QStringList, shell);
+    QFETCH(QString, programme);
+    QFETCH(QByteArray, stream);
 
     TestProgram p;
     prepare(p);
     p.start();
     const QString dir = p.programDir();
     main.replaceInStrings(QStringLiteral("{dir}"), dir);
+    programme.replace(QStringLiteral("{dir}"), dir);
+    QList<QByteArray> streams;
+    p.audio.onStreamCreate = [&streams](const QByteArray &url) { streams << url; };
     const Windows &w = p.ctx().windows;
     FakeWebView *mainView = p.webViews.find(QStringLiteral("Chromium1"), w.Form1);
     FakeWebView *korbinaView = p.webViews.find(QStringLiteral("Chromium1"), w.KorbinaForm);
     FakeWebView *seeTvView = p.webViews.find(QStringLiteral("SeeTVWebBrowser"), w.Browser2Form);
-    FakeWebView *programme = p.webViews.find(QStringLiteral("WebBrowser1"), w.TVprogrammForm);
-    QVERIFY(mainView && korbinaView && seeTvView && programme);
+    FakeWebView *programmeView = p.webViews.find(QStringLiteral("WebBrowser1"), w.TVprogrammForm);
+    QVERIFY(mainView && korbinaView && seeTvView && programmeView);
     const QList<FakeWebView *> others = {
         p.webViews.find(QStringLiteral("Chromium1"), w.NarkomTVForm),
         p.webViews.find(QStringLiteral("Chromium1"), w.OvegoPlayerForm)};
 
-    // A programme page set by an earlier channel stays as it is.
-    programme->navigate(dir + QStringLiteral("channel/tv-program/public/ntv.htm"));
+    // A programme page set by an earlier channel stays, unless the caption
+    // plays through the channel catalogue.
+    const QString earlier = dir + QStringLiteral("channel/tv-program/public/ntv.htm");
+    programmeView->navigate(earlier);
     for (FakeWebView *v : p.webViews.views)
         v->calls.clear();
 
@@ -380,9 +413,10 @@ void TestFavorites::dispatch()
     QCOMPARE(mainView->calls, main);
     QCOMPARE(korbinaView->calls, korbina);
     QCOMPARE(seeTvView->calls, seeTv);
-    QVERIFY(programme->calls.isEmpty());
-    QCOMPARE(programme->requestedAddress(),
-             dir + QStringLiteral("channel/tv-program/public/ntv.htm"));
+    QCOMPARE(programmeView->calls,
+             programme.isEmpty() ? QStringList() : QStringList{u"navigate "_s + programme});
+    QCOMPARE(programmeView->requestedAddress(), programme.isEmpty() ? earlier : programme);
+    QCOMPARE(streams, stream.isEmpty() ? QList<QByteArray>() : QList<QByteArray>{stream});
     for (FakeWebView *v : others)
         QVERIFY(v && v->calls.isEmpty());
     QStringList visible;

@@ -85,6 +85,7 @@ class TestWebWindows : public QObject
 private Q_SLOTS:
     void views_data();
     void views();
+    void onlyScheduleAndAdvertWaitToBeShown();
     void showAndClose_data();
     void showAndClose();
     void setWebFormField_data();
@@ -128,6 +129,21 @@ void TestWebWindows::views()
     w->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
     w->resize(w->width() + 50, w->height() + 30);
     QCOMPARE(v->geometry(), geometry);
+}
+
+void TestWebWindows::onlyScheduleAndAdvertWaitToBeShown()
+{
+    // Every other view, the main one above all, must play what it is given
+    // while its window is hidden (tray, mini radio).
+    Program g;
+    QStringList deferring;
+    for (const FakeWebView *v : g.p.webViews.views) {
+        if (v->loading == ViewLoading::WhenShown)
+            deferring << v->window()->objectName() + u'.' + v->objectName();
+    }
+    deferring.sort();
+    QCOMPARE(deferring, (QStringList{u"SettingForm.Chromium1"_s, u"TVprogrammForm.WebBrowser1"_s}));
+    QCOMPARE(g.p.webViews.views.size(), 7);
 }
 
 void TestWebWindows::showAndClose_data()
@@ -198,7 +214,7 @@ void TestWebWindows::setWebFormField()
     QFETCH(QString, field);
     QFETCH(bool, result);
     QFETCH(QString, values);
-    FakeWebView view(nullptr);
+    FakeWebView view(nullptr, ViewLoading::AtOnce);
     view.forms = page;
     QCOMPARE(SetWebFormField(view, field, u"v"_s), result);
     QCOMPARE(::values(view.forms), values);
@@ -206,7 +222,7 @@ void TestWebWindows::setWebFormField()
 
 void TestWebWindows::setWebFormFieldWithoutDocumentFails()
 {
-    FakeWebView view(nullptr);
+    FakeWebView view(nullptr, ViewLoading::AtOnce);
     view.noDocument = true;
     QVERIFY_THROWS_EXCEPTION(PageAccessError, SetWebFormField(view, u"login"_s, u"v"_s));
 }
