@@ -130,6 +130,7 @@ TForm1::TForm1(AppContext &ctx) : QWidget(nullptr), m_ctx(ctx)
     TrayIcon1->setObjectName(QStringLiteral("TrayIcon1"));
     TrayIcon1->setIcon(applicationIcon());
     m_tray = std::make_unique<TrayMinimize>(m_ctx);
+    m_tray->showStation(QString());
     m_radio = std::make_unique<RadioPanel>(m_ctx);
 
     PopupMenu1 = new QMenu(this);
@@ -370,7 +371,9 @@ void TForm1::connectToolBar()
         connect(sSpeedButton(number), &QToolButton::clicked, this, slot);
     connect(TrayIcon1, &QSystemTrayIcon::activated, this,
             [this](QSystemTrayIcon::ActivationReason reason) {
-                if (reason == QSystemTrayIcon::DoubleClick)
+                // A freedesktop tray (KDE, GNOME's AppIndicator) reports any
+                // click as Trigger and never as DoubleClick.
+                if (reason == QSystemTrayIcon::Trigger || reason == QSystemTrayIcon::DoubleClick)
                     TrayIcon1DblClick();
             });
     connect(N1, &QAction::triggered, this, &TForm1::N1Click);
@@ -386,6 +389,8 @@ void TForm1::sSpeedButton8Click() { ToolBarActions(m_ctx).pin(); }
 void TForm1::sSpeedButton9Click() { ToolBarActions(m_ctx).unpin(); }
 void TForm1::AppMinimize() { m_tray->minimise(); }
 void TForm1::TrayIcon1DblClick() { m_tray->restoreFromTray(); }
+bool TForm1::restoringFromTray() const { return m_tray->restoring(); }
+void TForm1::showPlayingStation(const QString &station) { m_tray->showStation(station); }
 
 void TForm1::N1Click()
 {

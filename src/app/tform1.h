@@ -80,6 +80,10 @@ public:
     // Replaces the current radio stream with the station at url.
     void StartRadioStream(const QByteArray &url);
     RadioPanel &radio() { return *m_radio; }
+    // True while a window comes back from the tray, which is no new show.
+    bool restoringFromTray() const;
+    // The station playing now, or an empty name when none plays.
+    void showPlayingStation(const QString &station);
 
 public Q_SLOTS:
     // Category row, channel grid and dispatcher (navigation and catalogue).

@@ -1,6 +1,7 @@
 #include "app/trayminimize.h"
 
 #include "app/tform1.h"
+#include "radio/tradioform.h"
 #include "settings/tsettingform.h"
 #include "ui/appcontext.h"
 
@@ -24,38 +25,67 @@ void TrayMinimize::install()
 {
     // Installing again (every show of the window) keeps one filter.
     m_ctx.windows.Form1->installEventFilter(this);
+    if (m_ctx.windows.RadioForm)
+        m_ctx.windows.RadioForm->installEventFilter(this);
 }
 
 bool TrayMinimize::eventFilter(QObject *watched, QEvent *event)
 {
-    TForm1 *form = m_ctx.windows.Form1;
+    auto *window = qobject_cast<QWidget *>(watched);
     // Answered once the minimise is over: whoever minimised the window may
     // still show it as part of that (QWidget::showMinimized does).
-    if (watched == form && event->type() == QEvent::WindowStateChange && form->isMinimized())
-        QMetaObject::invokeMethod(form, &TForm1::AppMinimize, Qt::QueuedConnection);
+    if (window && event->type() == QEvent::WindowStateChange && window->isMinimized()) {
+        m_minimised = window;
+        QMetaObject::invokeMethod(m_ctx.windows.Form1, &TForm1::AppMinimize, Qt::QueuedConnection);
+    }
     return false;
+}
+
+QWidget *TrayMinimize::currentWindow() const
+{
+    QWidget *mini = m_ctx.windows.RadioForm;
+    if (mini && !mini->isHidden() && m_ctx.windows.Form1->isHidden())
+        return mini;
+    return m_ctx.windows.Form1;
 }
 
 void TrayMinimize::minimise()
 {
-    TForm1 *form = m_ctx.windows.Form1;
+    QWidget *window = m_minimised ? m_minimised.data() : currentWindow();
+    m_minimised = nullptr;
     const QString value = trayValue();
+    // Asked now, not at start: a tray host may come and go.
+    const bool trayHere = QSystemTrayIcon::isSystemTrayAvailable();
     // Two independent tests, as the setting has two meaningful values.
-    if (value == u"1")
-        form->hide(); // off the screen and off the taskbar; the tray icon leads back
-    if (value == u"0")
-        form->showMinimized();
+    if (value == u"1" && trayHere) {
+        m_inTray = window;
+        window->hide(); // off the screen and off the taskbar; the tray icon leads back
+    }
+    if (value == u"0" || (value == u"1" && !trayHere))
+        window->showMinimized();
 }
 
 void TrayMinimize::restoreFromTray()
 {
-    TForm1 *form = m_ctx.windows.Form1;
+    QWidget *window = m_inTray ? m_inTray.data() : currentWindow();
+    m_inTray = nullptr;
     m_restoring = true;
-    form->setWindowState(form->windowState() & ~Qt::WindowMinimized);
-    form->show();
+    window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
+    window->show();
     m_restoring = false;
-    form->raise();
-    form->activateWindow();
+    window->raise();
+    window->activateWindow();
+}
+
+QString TrayMinimize::toolTip(const QString &station)
+{
+    const QString program = QStringLiteral("Vidmo Player");
+    return station.isEmpty() ? program : program + QStringLiteral(" — ") + station;
+}
+
+void TrayMinimize::showStation(const QString &station)
+{
+    m_ctx.windows.Form1->TrayIcon1->setToolTip(toolTip(station));
 }
 
 } // namespace vidmo

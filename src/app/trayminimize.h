@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QObject>
+#include <QPointer>
 #include <QString>
+#include <QWidget>
 
 namespace vidmo {
 
@@ -10,6 +12,8 @@ struct AppContext;
 // Minimise to the tray. The tray value is the settings window's, as loaded
 // at start: "1" sends a minimised program to the tray icon, "0" keeps it on
 // the taskbar, anything else leaves the window system's minimise alone.
+// Without a tray on the desktop "1" keeps the taskbar too: a window taken
+// off the taskbar with no icon to lead back would be lost.
 class TrayMinimize final : public QObject
 {
     Q_OBJECT
@@ -21,11 +25,16 @@ public:
 
     // Shows the tray icon for the value "1"; nothing ever hides it again.
     void showTrayIcon();
-    // Makes minimise() the answer to the main window being minimised.
+    // Makes minimise() the answer to the program's window being minimised:
+    // the main window, or the mini radio that stands in its place.
     void install();
 
     void minimise();        // AppMinimize
     void restoreFromTray(); // TrayIcon1DblClick
+
+    // The tray icon's tool tip: the program and the station playing, if any.
+    void showStation(const QString &station);
+    static QString toolTip(const QString &station);
 
     // True while the window comes back from the tray: that is no new show
     // of the window, so its show handler must not run.
@@ -35,7 +44,13 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // The program's window now: the mini radio while it has the main window
+    // hidden, else the main window.
+    QWidget *currentWindow() const;
+
     AppContext &m_ctx;
+    QPointer<QWidget> m_minimised; // the window whose minimise is answered next
+    QPointer<QWidget> m_inTray;    // the window the tray icon brings back
     bool m_restoring = false;
 };
 

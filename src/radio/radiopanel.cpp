@@ -70,6 +70,7 @@ void RadioPanel::freeStream()
     // The handle stays in RadioStream; the engine refuses it from now on.
     audio().BASS_StreamFree(form().RadioStream);
     m_held = false;
+    form().showPlayingStation(QString());
     if (m_recording)
         recordingEnded(); // the encoder goes with its stream
 }
@@ -97,6 +98,8 @@ void RadioPanel::StartRadioStream(const QByteArray &url)
     f.RadioStream = audio().BASS_StreamCreateURL(url, 0, bass::STREAM_STATUS, nullptr, nullptr);
     m_held = f.RadioStream != 0;
     audio().BASS_ChannelPlay(f.RadioStream, false);
+    if (m_held)
+        f.showPlayingStation(m_station);
 }
 
 void RadioPanel::Button1Click() { StartRadioStream(form().MyRadioUrl.toLocal8Bit()); }

@@ -70,7 +70,8 @@ QToolButton *TRadioForm::sSpeedButton(int number) const
 void TRadioForm::showEvent(QShowEvent *event)
 {
     SecondaryWindow::showEvent(event);
-    if (!event->spontaneous())
+    // A return from the tray is no new show.
+    if (!event->spontaneous() && !m_ctx.windows.Form1->restoringFromTray())
         FormShow();
 }
 

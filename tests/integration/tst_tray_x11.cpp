@@ -2,11 +2,13 @@
 // pinning the real window on top.
 
 #include "app/tform1.h"
+#include "radio/tradioform.h"
 #include "testprogram.h"
 #include "ui/skinbutton.h"
 #include "ui/windowutil.h"
 
 #include <QProcess>
+#include <QScrollBar>
 #include <QStandardPaths>
 #include <QSystemTrayIcon>
 #include <QTest>
@@ -48,6 +50,16 @@ QString xid(const QWidget *w)
     return QStringLiteral("0x") + QString::number(quint64(w->winId()), 16);
 }
 
+// The click on the tray icon: a real one by xdotool, one or two in a row.
+void clickTrayIcon(const QSystemTrayIcon *icon, int clicks)
+{
+    const QPoint centre = icon->geometry().center();
+    QProcess::execute(QStringLiteral("xdotool"),
+                      {u"mousemove"_s, QString::number(centre.x()), QString::number(centre.y()),
+                       u"click"_s, u"--repeat"_s, QString::number(clicks), u"--delay"_s, u"80"_s,
+                       u"1"_s});
+}
+
 bool mappedOnScreen(const QWidget *w)
 {
     return run(QStringLiteral("xwininfo"), {QStringLiteral("-id"), xid(w)})
@@ -73,9 +85,15 @@ private Q_SLOTS:
     void cleanupTestCase();
     void minimise_data();
     void minimise();
+    void miniRadioComesBackFromTray();
+    void minimiseWithoutTray_data();
+    void minimiseWithoutTray();
     void pinAndUnpin();
 
 private:
+    void startTrayHost();
+    void stopTrayHost();
+
     QProcess m_trayer;
 };
 
@@ -84,6 +102,13 @@ void TestTray::initTestCase()
     for (const char *tool : {"trayer", "xdotool", "xwininfo"}) {
         QVERIFY2(!QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty(), tool);
     }
+    startTrayHost();
+}
+
+void TestTray::cleanupTestCase() { stopTrayHost(); }
+
+void TestTray::startTrayHost()
+{
     m_trayer.start(QStringLiteral("trayer"),
                    {u"--edge"_s, u"top"_s, u"--align"_s, u"right"_s, u"--widthtype"_s, u"pixel"_s,
                     u"--width"_s, u"120"_s, u"--height"_s, u"32"_s});
@@ -91,7 +116,7 @@ void TestTray::initTestCase()
     QTRY_VERIFY_WITH_TIMEOUT(QSystemTrayIcon::isSystemTrayAvailable(), 15000);
 }
 
-void TestTray::cleanupTestCase()
+void TestTray::stopTrayHost()
 {
     if (m_trayer.state() != QProcess::NotRunning) {
         m_trayer.kill();
@@ -102,15 +127,19 @@ void TestTray::cleanupTestCase()
 void TestTray::minimise_data()
 {
     QTest::addColumn<QByteArray>("value");
+    QTest::addColumn<int>("clicks"); // on the tray icon, to bring it back
 
-    QTest::newRow("1: to the tray") << QByteArray("1");
-    QTest::newRow("0: stays on the taskbar") << QByteArray("0");
-    QTest::newRow("other: the plain minimise") << QByteArray("yes");
+    QTest::newRow("1: to the tray, double-click") << QByteArray("1") << 2;
+    // What every click on a freedesktop tray is reported as.
+    QTest::newRow("1: to the tray, single click") << QByteArray("1") << 1;
+    QTest::newRow("0: stays on the taskbar") << QByteArray("0") << 0;
+    QTest::newRow("other: the plain minimise") << QByteArray("yes") << 0;
 }
 
 void TestTray::minimise()
 {
     QFETCH(QByteArray, value);
+    QFETCH(int, clicks);
     const bool toTray = value == "1";
 
     TestProgram p;
@@ -152,10 +181,7 @@ void TestTray::minimise()
     QTRY_VERIFY(!mappedOnScreen(m));
     QVERIFY(m->TrayIcon1->isVisible());
 
-    const QPoint centre = m->TrayIcon1->geometry().center();
-    QProcess::execute(QStringLiteral("xdotool"),
-                      {u"mousemove"_s, QString::number(centre.x()), QString::number(centre.y()),
-                       u"click"_s, u"--repeat"_s, u"2"_s, u"--delay"_s, u"80"_s, u"1"_s});
+    clickTrayIcon(m->TrayIcon1, clicks);
     QTRY_VERIFY(!m->isHidden());
     QVERIFY(!m->isMinimized());
     QTRY_VERIFY(mappedOnScreen(m));
@@ -164,6 +190,71 @@ void TestTray::minimise()
     QVERIFY(m->TrayIcon1->isVisible());
     // Back from the tray is no new show: the page stays.
     QCOMPARE(gridCaptions(m), page);
+}
+
+void TestTray::miniRadioComesBackFromTray()
+{
+    TestProgram p;
+    p.installShippedLanguageFiles();
+    p.writeSettings("[InTray]\nuseInTray=1\n");
+    ProgramBlock &block = p.start();
+    TForm1 *m = p.form1();
+    TRadioForm *mini = p.ctx().windows.RadioForm;
+    block.showMainWindow();
+    QVERIFY(QTest::qWaitForWindowExposed(m));
+    QTRY_VERIFY(!m->TrayIcon1->geometry().isEmpty());
+    m->sBitBtn(2)->click();
+    m->sSpeedButton(13)->click(); // the mini radio in place of the main window
+    QVERIFY(QTest::qWaitForWindowExposed(mini));
+    QTRY_VERIFY(!mappedOnScreen(m));
+    mini->sScrollBar1->setValue(40);
+
+    mini->showMinimized();
+    QTRY_VERIFY(mini->isHidden());
+    QTRY_VERIFY(!mappedOnScreen(mini));
+
+    clickTrayIcon(m->TrayIcon1, 1);
+    QTRY_VERIFY(!mini->isHidden());
+    QVERIFY(!mini->isMinimized());
+    QTRY_VERIFY(mappedOnScreen(mini));
+    QTRY_VERIFY(mini->isActiveWindow());
+    // The main window stays where the mini radio put it.
+    QVERIFY(m->isHidden());
+    QVERIFY(!mappedOnScreen(m));
+    QCOMPARE(mini->sScrollBar1->value(), 40);
+}
+
+void TestTray::minimiseWithoutTray_data()
+{
+    QTest::addColumn<QByteArray>("value");
+    QTest::newRow("1, but no tray on the desktop") << QByteArray("1");
+    QTest::newRow("0") << QByteArray("0");
+}
+
+void TestTray::minimiseWithoutTray()
+{
+    QFETCH(QByteArray, value);
+    // The tray host stays away for the rest of the run: the tests after
+    // this one need none.
+    stopTrayHost();
+    QTRY_VERIFY_WITH_TIMEOUT(!QSystemTrayIcon::isSystemTrayAvailable(), 15000);
+
+    TestProgram p;
+    p.installShippedLanguageFiles();
+    p.writeSettings("[InTray]\nuseInTray=" + value + "\n");
+    ProgramBlock &block = p.start();
+    TForm1 *m = p.form1();
+    block.showMainWindow();
+    QVERIFY(QTest::qWaitForWindowExposed(m));
+
+    m->showMinimized();
+    // Give a wrong answer the time to come: the minimise is answered queued.
+    QTest::qWait(300);
+    // No window manager here does the iconify: the window stays mapped, so
+    // nothing took it off the screen or the taskbar.
+    QVERIFY(m->isMinimized());
+    QVERIFY(!m->isHidden());
+    QVERIFY(mappedOnScreen(m));
 }
 
 void TestTray::pinAndUnpin()

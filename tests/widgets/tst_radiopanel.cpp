@@ -16,6 +16,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QScrollBar>
+#include <QSystemTrayIcon>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -143,6 +144,8 @@ private Q_SLOTS:
     void recordingEndsWithItsStream();
     void blankNameRecordsUnderStation_data();
     void blankNameRecordsUnderStation();
+    void trayToolTipNamesStation_data();
+    void trayToolTipNamesStation();
     void secondRecordingKeepsTheFirst();
     void noticeSaysWhereItWent_data();
     void noticeSaysWhereItWent();
@@ -564,6 +567,44 @@ void tst_radiopanel::blankNameRecordsUnderStation()
     QCOMPARE(r.encoderFile(), r.recordings() + file);
     // The name stays as typed; only the file follows the station.
     QCOMPARE(r.f->sEdit1->text(), name);
+}
+
+void tst_radiopanel::trayToolTipNamesStation_data()
+{
+    QTest::addColumn<QStringList>("steps"); // "catalogue", "own", "direct", "off", "refused"
+    QTest::addColumn<QString>("tip");
+
+    const QString program = u"Vidmo Player"_s;
+    QTest::newRow("nothing played yet") << QStringList{} << program;
+    QTest::newRow("catalogue station")
+        << QStringList{u"catalogue"_s} << u"Vidmo Player — Европа+"_s;
+    QTest::newRow("own station") << QStringList{u"own"_s} << u"Vidmo Player — Rock/Pop FM"_s;
+    QTest::newRow("turned off") << QStringList{u"catalogue"_s, u"off"_s} << program;
+    QTest::newRow("then an unnamed one") << QStringList{u"catalogue"_s, u"direct"_s} << program;
+    QTest::newRow("then one that did not open") << QStringList{u"own"_s, u"refused"_s} << program;
+}
+
+void tst_radiopanel::trayToolTipNamesStation()
+{
+    QFETCH(QStringList, steps);
+    QFETCH(QString, tip);
+    Radio r;
+    r.radioPage();
+    for (const QString &step : steps) {
+        if (step == u"catalogue"_s)
+            r.choose(u"Европа+"_s);
+        else if (step == u"own"_s)
+            r.playOwn(u"Rock/Pop FM"_s, Station1);
+        else if (step == u"direct"_s)
+            r.play(Station2);
+        else if (step == u"off"_s)
+            r.button(12)->click();
+        else if (step == u"refused"_s) {
+            r.p.audio.streamsOpen = false;
+            r.choose(u"Европа+"_s);
+        }
+    }
+    QCOMPARE(r.f->TrayIcon1->toolTip(), tip);
 }
 
 void tst_radiopanel::secondRecordingKeepsTheFirst()
