@@ -21,7 +21,7 @@ void allowWebEngineAsRoot();
 //
 // A view that is not visible does not load: it keeps the address and loads the
 // last one when it is first shown, so hidden windows spawn no renderer. The
-// page object itself is made by the first real load.
+// page object itself is made by the first real load, or by prepareHidden().
 class QtWebView final : public QWebEngineView, public IWebView
 {
     Q_OBJECT
@@ -32,6 +32,7 @@ public:
 
     QWidget *widget() override { return this; }
     void load(const QString &address) override;
+    void prepareHidden() override { ensurePage(); }
     QString requestedAddress() const override { return m_requested; }
 
     int formCount() override;
