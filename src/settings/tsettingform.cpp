@@ -297,6 +297,9 @@ void TSettingForm::buildUpdatesTab()
     Chromium1 = m_ctx.services.webViews->create(tab, ViewLoading::WhenShown);
     Chromium1->widget()->setObjectName(QStringLiteral("Chromium1"));
     Chromium1->widget()->setGeometry(10, 110, 270, 110);
+    // The window is shown before this tab is: opening the tab must not make
+    // the shown window anew (it would lose its modality and place).
+    Chromium1->prepareHidden();
 
     sLabel16 = label(tab, "sLabel16", QStringLiteral("Статус загрузки"), {216, 237});
     sLabel16->setFont(layoutFont(QStringLiteral("Tahoma"), 8, true));
@@ -574,6 +577,10 @@ void TSettingForm::IdHTTP1Work(qint64 countSoFar)
 
 void TSettingForm::IdHTTP1WorkEnd()
 {
+    // An unknown total (a failed request has none) leaves an empty range,
+    // which Qt draws as a busy bar that never stops: give it one again.
+    if (sProgressBar1->maximum() <= sProgressBar1->minimum())
+        sProgressBar1->setMaximum(sProgressBar1->minimum() + 100);
     sProgressBar1->setValue(0);
     setTransferButtonsEnabled(true);
 }

@@ -22,7 +22,7 @@ void allowWebEngineAsRoot();
 // A view made to load when shown does not load while it is not visible: it
 // keeps the address and loads the last one when it is first shown, so hidden
 // windows spawn no renderer. Any other view loads at once. The page object
-// itself is made by the first real load.
+// itself is made by the first real load, or by prepareHidden().
 class QtWebView final : public QWebEngineView, public IWebView
 {
     Q_OBJECT
@@ -33,6 +33,7 @@ public:
 
     QWidget *widget() override { return this; }
     void load(const QString &address) override;
+    void prepareHidden() override { ensurePage(); }
     QString requestedAddress() const override { return m_requested; }
 
     int formCount() override;

@@ -44,6 +44,11 @@ public:
     virtual void load(const QString &address) = 0;
     virtual void navigate(const QString &address) { load(address); }
 
+    // Makes what the view needs to draw now, while its window is hidden, and
+    // loads nothing. A view drawn by the GPU that first appears in a window
+    // already on the screen makes the window system create that window anew.
+    virtual void prepareHidden() {}
+
     // The address given last to load()/navigate(), as given; empty before.
     virtual QString requestedAddress() const = 0;
 

@@ -180,6 +180,7 @@ void TestUpdate::check()
              failed ? QStringList{p.message("ErrorUpgrade")} : QStringList());
     QCOMPARE(p.s->sLabel17->text(), QStringLiteral("2.4"));
     QCOMPARE(p.s->sProgressBar1->value(), 0);
+    QVERIFY(p.s->sProgressBar1->maximum() > p.s->sProgressBar1->minimum());
     QVERIFY(p.s->sButton4->isEnabled());
     QVERIFY(p.s->sBitBtn13->isEnabled());
     QCOMPARE(p.mainClosed->count(), 0);
@@ -216,6 +217,8 @@ void TestUpdate::download()
     p.s->sBitBtn13->click();
 
     QCOMPARE(p.s->sProgressBar1->value(), 0);
+    // Stopped: an empty range is Qt's busy bar, animated for good.
+    QVERIFY(p.s->sProgressBar1->maximum() > p.s->sProgressBar1->minimum());
     QVERIFY(p.s->sButton4->isEnabled());
     QVERIFY(p.s->sBitBtn13->isEnabled());
     QCOMPARE(p.installerFiles(), QStringList{u"InstalVidmoPlayer.exe"_s});

@@ -52,7 +52,7 @@ ProgramBlock &TestProgram::start()
     s.musicDir = musicDir();
     s.messageBox = &messageBox;
     s.shell = &shell;
-    s.webViews = &webViews;
+    s.webViews = realWebViews ? realWebViews : &webViews;
     s.http = realHttp ? realHttp : &http;
     s.audio = realAudio ? realAudio : &audio;
     m_block = std::make_unique<ProgramBlock>(std::move(s));

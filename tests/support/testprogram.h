@@ -53,6 +53,8 @@ public:
     QString realServerBase;
     // When set before start(), used instead of the fake engine.
     IAudioEngine *realAudio = nullptr;
+    // When set before start(), used instead of the fake web views.
+    IWebViewFactory *realWebViews = nullptr;
 
     static QString serverBase() { return QStringLiteral("http://127.0.0.1:9"); }
 
