@@ -5,12 +5,12 @@
 #include "app/programblock.h"
 #include "app/tform1.h"
 #include "loopbackhttpserver.h"
+#include "processoutput.h"
 #include "settings/tsettingform.h"
 #include "testprogram.h"
 #include "web/qtwebview.h"
 
 #include <QApplication>
-#include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSignalSpy>
@@ -25,19 +25,11 @@ using namespace vidmo;
 using vidmo::test::LoopbackHttpServer;
 using vidmo::test::TestProgram;
 using namespace Qt::StringLiterals;
+using vidmo::test::processOutput;
 
 namespace {
 
 const QByteArray AdvertPath = "/actual/reklama.php";
-
-QString run(const QString &program, const QStringList &args)
-{
-    QProcess p;
-    p.start(program, args);
-    if (!p.waitForFinished(10000))
-        return QString();
-    return QString::fromLocal8Bit(p.readAllStandardOutput());
-}
 
 QString xid(WId id) { return QStringLiteral("0x") + QString::number(quint64(id), 16); }
 
@@ -49,7 +41,7 @@ struct XState
 
     static XState of(WId id)
     {
-        const QString info = run(u"xwininfo"_s, {u"-id"_s, xid(id)});
+        const QString info = processOutput(u"xwininfo"_s, {u"-id"_s, xid(id)});
         XState s;
         const auto x = QRegularExpression(u"Absolute upper-left X:\\s+(-?\\d+)"_s).match(info);
         const auto y = QRegularExpression(u"Absolute upper-left Y:\\s+(-?\\d+)"_s).match(info);
@@ -76,7 +68,8 @@ struct Seen
         seen.pos = s->pos();
         seen.x = XState::of(seen.id);
         seen.activeModal = QApplication::activeModalWidget() == s;
-        seen.modalState = run(u"xprop"_s, {u"-id"_s, xid(seen.id), u"_NET_WM_STATE"_s}).trimmed();
+        seen.modalState =
+            processOutput(u"xprop"_s, {u"-id"_s, xid(seen.id), u"_NET_WM_STATE"_s}).trimmed();
         return seen;
     }
 };

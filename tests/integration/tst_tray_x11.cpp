@@ -2,6 +2,7 @@
 // pinning the real window on top.
 
 #include "app/tform1.h"
+#include "processoutput.h"
 #include "radio/tradioform.h"
 #include "testprogram.h"
 #include "ui/skinbutton.h"
@@ -18,24 +19,16 @@
 using namespace vidmo;
 using vidmo::test::TestProgram;
 using namespace Qt::StringLiterals;
+using vidmo::test::processOutput;
 
 namespace {
-
-QString run(const QString &program, const QStringList &args)
-{
-    QProcess p;
-    p.start(program, args);
-    if (!p.waitForFinished(10000))
-        return QString();
-    return QString::fromLocal8Bit(p.readAllStandardOutput());
-}
 
 // The X windows on the screen, top-most first, as "0x..." ids.
 QStringList stackingOrder()
 {
     QStringList ids;
-    const QStringList lines = run(QStringLiteral("xwininfo"),
-                                  {QStringLiteral("-root"), QStringLiteral("-children")})
+    const QStringList lines = processOutput(QStringLiteral("xwininfo"),
+                                            {QStringLiteral("-root"), QStringLiteral("-children")})
                                   .split(QLatin1Char('\n'));
     for (const QString &line : lines) {
         const QString t = line.trimmed();
@@ -62,7 +55,7 @@ void clickTrayIcon(const QSystemTrayIcon *icon, int clicks)
 
 bool mappedOnScreen(const QWidget *w)
 {
-    return run(QStringLiteral("xwininfo"), {QStringLiteral("-id"), xid(w)})
+    return processOutput(QStringLiteral("xwininfo"), {QStringLiteral("-id"), xid(w)})
         .contains(QLatin1String("Map State: IsViewable"));
 }
 

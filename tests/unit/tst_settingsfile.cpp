@@ -34,15 +34,15 @@ QList<QByteArray> linesOf(const QByteArray &bytes)
 }
 
 // "name" or "name slot", e.g. "favorite 24".
-std::pair<QString, int> accessorOf(const QString &spec)
+std::pair<QString, int> accessorOf(const QString &accessor)
 {
-    const QStringList parts = spec.split(u' ');
+    const QStringList parts = accessor.split(u' ');
     return {parts[0], parts.size() > 1 ? parts[1].toInt() : 0};
 }
 
-QVariant get(const SettingsFile &s, const QString &spec)
+QVariant get(const SettingsFile &s, const QString &accessor)
 {
-    const auto [name, slot] = accessorOf(spec);
+    const auto [name, slot] = accessorOf(accessor);
     if (name == u"skin")
         return s.skin();
     if (name == u"password")
@@ -70,9 +70,9 @@ QVariant get(const SettingsFile &s, const QString &spec)
     return {};
 }
 
-bool set(SettingsFile &s, const QString &spec, const QVariant &value)
+bool set(SettingsFile &s, const QString &accessor, const QVariant &value)
 {
-    const auto [name, slot] = accessorOf(spec);
+    const auto [name, slot] = accessorOf(accessor);
     const QString text = value.toString();
     if (name == u"skin")
         s.setSkin(text);
