@@ -21,6 +21,36 @@ inline constexpr std::uint32_t ATTRIB_VOL = 2;
 inline constexpr std::uint32_t ENCODE_AUTOFREE = 0x40000;
 } // namespace bass
 
+// What a stream is doing, for the panel, the mini radio, the tray and the
+// desktop's media controls.
+enum class StreamStatus {
+    None,       // no such stream, or it was freed
+    Connecting, // opening, buffering, or reconnecting after a drop
+    Playing,    // sound is coming through
+    Failed,     // nothing it names would open; silent until freed
+};
+
+struct StreamInfo
+{
+    StreamStatus status = StreamStatus::None;
+    QString stationName; // as the stream names itself (icy-name); empty when it does not
+    QString title;       // what is on air, decoded; empty when unknown
+
+    friend bool operator==(const StreamInfo &, const StreamInfo &) = default;
+};
+
+// Told of what the engine finds out by itself, on the thread that makes the
+// engine's calls.
+class IAudioEngineObserver
+{
+public:
+    virtual ~IAudioEngineObserver() = default;
+    virtual void streamInfoChanged(HSTREAM handle, const StreamInfo &info) = 0;
+    // A running encoder stopped on its own: its process exited or could not
+    // write. reason is a short text for the user.
+    virtual void encoderFailed(HENCODE encoder, const QString &reason) = 0;
+};
+
 // The audio engine as the program calls it. Every call is made from the
 // user-interface thread and returns at once; connecting, buffering and
 // decoding happen elsewhere.
@@ -44,6 +74,23 @@ public:
                                       std::uint32_t flags, void *proc, void *user) = 0;
     virtual bool BASS_Encode_Stop(std::uint32_t handle) = 0;
     virtual bool BASS_Free() = 0;
+
+    // Beyond the ten calls. An engine that cannot tell reports None and
+    // ignores the rest.
+    virtual StreamInfo streamInfo(HSTREAM handle) const
+    {
+        Q_UNUSED(handle);
+        return {};
+    }
+    // One observer at a time; nullptr removes it. It must outlive its setting.
+    virtual void setObserver(IAudioEngineObserver *observer) { Q_UNUSED(observer); }
+    // Sent with every request of the stream that the next BASS_StreamCreateURL
+    // opens (and its reconnects); empty means the engine's own defaults.
+    virtual void setNextStreamHeaders(const QByteArray &userAgent, const QByteArray &referrer)
+    {
+        Q_UNUSED(userAgent);
+        Q_UNUSED(referrer);
+    }
 };
 
 } // namespace vidmo

@@ -16,6 +16,7 @@ class IShell;
 class IWebViewFactory;
 class IHttpClient;
 class IAudioEngine;
+class IChannelSources;
 class SkinEngine;
 
 class TForm1;
@@ -44,6 +45,9 @@ struct Services
     IWebViewFactory *webViews = nullptr;
     IHttpClient *http = nullptr;
     IAudioEngine *audio = nullptr;
+    // The user's channel sources; nullptr until they are read, and in tests
+    // that have none: every row then plays as the catalogue has it.
+    IChannelSources *channelSources = nullptr;
 };
 
 // The windows, each created once by the program block, in this order.
