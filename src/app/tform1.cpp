@@ -7,6 +7,8 @@
 #include "navigation/categorynavigator.h"
 #include "navigation/closedsection.h"
 #include "radio/radiopanel.h"
+#include "radio/radiostatus.h"
+#include "radio/scrollingline.h"
 #include "ui/appcontext.h"
 #include "ui/guard.h"
 #include "ui/icons.h"
@@ -132,6 +134,7 @@ TForm1::TForm1(AppContext &ctx) : QWidget(nullptr), m_ctx(ctx)
     m_tray = std::make_unique<TrayMinimize>(m_ctx);
     m_tray->showStation(QString());
     m_radio = std::make_unique<RadioPanel>(m_ctx);
+    buildRadioStatusLine();
 
     PopupMenu1 = new QMenu(this);
     PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
@@ -265,6 +268,16 @@ void TForm1::buildRecordNotice()
     connect(recordNoticeTimer, &QTimer::timeout, recordNotice, &QWidget::hide);
 }
 
+void TForm1::buildRadioStatusLine()
+{
+    // Above the record notice, and left of the hidden push buttons.
+    radioStatusLine = new ScrollingLine(this);
+    radioStatusLine->setObjectName(QStringLiteral("radioStatusLine"));
+    radioStatusLine->setGeometry(185, 495, 218, 20);
+    radioStatusLine->hide();
+    connect(&m_radio->status(), &RadioStatus::changed, this, &TForm1::showRadioStatus);
+}
+
 void TForm1::buildToolBar()
 {
     for (const auto &t : ToolBar) {
@@ -390,7 +403,17 @@ void TForm1::sSpeedButton9Click() { ToolBarActions(m_ctx).unpin(); }
 void TForm1::AppMinimize() { m_tray->minimise(); }
 void TForm1::TrayIcon1DblClick() { m_tray->restoreFromTray(); }
 bool TForm1::restoringFromTray() const { return m_tray->restoring(); }
-void TForm1::showPlayingStation(const QString &station) { m_tray->showStation(station); }
+
+void TForm1::showRadioStatus()
+{
+    const RadioStatus &status = m_radio->status();
+    const QString line = status.line();
+    radioStatusLine->setText(line);
+    radioStatusLine->setToolTip(line);
+    radioStatusLine->setVisible(!line.isEmpty());
+    sPanel2->setToolTip(line);
+    m_tray->showStation(status.station(), status.detail());
+}
 
 void TForm1::N1Click()
 {

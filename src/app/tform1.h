@@ -25,6 +25,7 @@ class IWebView;
 class SkinButton;
 class TrayMinimize;
 class RadioPanel;
+class ScrollingLine;
 
 // The main window: category row, channel grid, web view, radio panel,
 // tool bar and tray icon. It owns the process: closing it ends the program.
@@ -71,6 +72,9 @@ public:
     // free stretch of the tool bar row; hides itself on recordNoticeTimer.
     QLabel *recordNotice = nullptr;
     QTimer *recordNoticeTimer = nullptr;
+    // What the radio is doing, in the free stretch of the tool bar row left
+    // of the hidden push buttons; hidden while no station plays.
+    ScrollingLine *radioStatusLine = nullptr;
 
     // The audio engine's current stream; keeps a freed handle, which the
     // engine then refuses.
@@ -82,8 +86,9 @@ public:
     RadioPanel &radio() { return *m_radio; }
     // True while a window comes back from the tray, which is no new show.
     bool restoringFromTray() const;
-    // The station playing now, or an empty name when none plays.
-    void showPlayingStation(const QString &station);
+    // The radio's state and what is on air, in the status line, the radio
+    // panel's hint and the tray icon's tool tip.
+    void showRadioStatus();
 
 public Q_SLOTS:
     // Category row, channel grid and dispatcher (navigation and catalogue).
@@ -142,6 +147,7 @@ private:
     void buildToolBar();
     void buildRadioPanel();
     void buildRecordNotice();
+    void buildRadioStatusLine();
     void showPopupMenu(SkinButton *button, const QPoint &pos);
     void connectNavigation();
     void connectToolBar();

@@ -77,15 +77,19 @@ void TrayMinimize::restoreFromTray()
     window->activateWindow();
 }
 
-QString TrayMinimize::toolTip(const QString &station)
+QString TrayMinimize::toolTip(const QString &station, const QString &detail)
 {
-    const QString program = QStringLiteral("Vidmo Player");
-    return station.isEmpty() ? program : program + QStringLiteral(" — ") + station;
+    QString tip = QStringLiteral("Vidmo Player");
+    if (!station.isEmpty())
+        tip += QStringLiteral(" — ") + station;
+    if (!detail.isEmpty())
+        tip += u'\n' + detail;
+    return tip;
 }
 
-void TrayMinimize::showStation(const QString &station)
+void TrayMinimize::showStation(const QString &station, const QString &detail)
 {
-    m_ctx.windows.Form1->TrayIcon1->setToolTip(toolTip(station));
+    m_ctx.windows.Form1->TrayIcon1->setToolTip(toolTip(station, detail));
 }
 
 } // namespace vidmo

@@ -32,9 +32,10 @@ public:
     void minimise();        // AppMinimize
     void restoreFromTray(); // TrayIcon1DblClick
 
-    // The tray icon's tool tip: the program and the station playing, if any.
-    void showStation(const QString &station);
-    static QString toolTip(const QString &station);
+    // The tray icon's tool tip: the program and the station playing, if any,
+    // with what is on air or the state of the station on a line of its own.
+    void showStation(const QString &station, const QString &detail = QString());
+    static QString toolTip(const QString &station, const QString &detail = QString());
 
     // True while the window comes back from the tray: that is no new show
     // of the window, so its show handler must not run.

@@ -2,6 +2,7 @@
 
 #include "app/tform1.h"
 #include "radio/audioengine.h"
+#include "radio/radiostatus.h"
 #include "radio/recordingcommand.h"
 #include "radio/recordingfile.h"
 #include "radio/tmyradioform.h"
@@ -24,7 +25,10 @@
 
 namespace vidmo {
 
-RadioPanel::RadioPanel(AppContext &ctx) : m_ctx(ctx) {}
+RadioPanel::RadioPanel(AppContext &ctx) : m_ctx(ctx), m_status(std::make_unique<RadioStatus>(ctx))
+{}
+
+RadioPanel::~RadioPanel() = default;
 
 TForm1 &RadioPanel::form() const { return *m_ctx.windows.Form1; }
 
@@ -53,6 +57,7 @@ QString RadioPanel::savedText(const QString &file)
 void RadioPanel::initEngine(quintptr window)
 {
     audio().BASS_Init(-1, 44100, bass::DEVICE_SPEAKERS, window, nullptr);
+    audio().setObserver(this);
     // Relative to the current directory, as the plug-in always was.
     if (audio().BASS_PluginLoad(QStringLiteral(".\\basswma.dll"), bass::UNICODE_FLAG) == 0)
         m_ctx.services.messageBox->show(wmaPluginFailedText());
@@ -60,6 +65,7 @@ void RadioPanel::initEngine(quintptr window)
 
 void RadioPanel::releaseEngine()
 {
+    audio().setObserver(nullptr);
     audio().BASS_Free();
     m_held = false;
     m_recording = false;
@@ -70,7 +76,7 @@ void RadioPanel::freeStream()
     // The handle stays in RadioStream; the engine refuses it from now on.
     audio().BASS_StreamFree(form().RadioStream);
     m_held = false;
-    form().showPlayingStation(QString());
+    m_status->stopped();
     if (m_recording)
         recordingEnded(); // the encoder goes with its stream
 }
@@ -98,8 +104,18 @@ void RadioPanel::StartRadioStream(const QByteArray &url)
     f.RadioStream = audio().BASS_StreamCreateURL(url, 0, bass::STREAM_STATUS, nullptr, nullptr);
     m_held = f.RadioStream != 0;
     audio().BASS_ChannelPlay(f.RadioStream, false);
-    if (m_held)
-        f.showPlayingStation(m_station);
+    m_status->started(f.RadioStream, m_station, url, audio().streamInfo(f.RadioStream));
+}
+
+void RadioPanel::streamInfoChanged(HSTREAM handle, const StreamInfo &info)
+{
+    m_status->streamInfoChanged(handle, info);
+}
+
+void RadioPanel::encoderFailed(HENCODE encoder, const QString &reason)
+{
+    Q_UNUSED(encoder);
+    Q_UNUSED(reason);
 }
 
 void RadioPanel::Button1Click() { StartRadioStream(form().MyRadioUrl.toLocal8Bit()); }

@@ -1,23 +1,28 @@
 #pragma once
 
+#include "radio/audioengine.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QtGlobal>
 
+#include <memory>
+
 namespace vidmo {
 
 struct AppContext;
-class IAudioEngine;
+class RadioStatus;
 class TForm1;
 
 // Playback, volume, turn-off and recording behind the main window's radio
 // panel. The stream's handle lives in TForm1::RadioStream; this keeps what the
 // controls cannot show: whether that handle is still held, and whether an
 // encoder runs on it.
-class RadioPanel final
+class RadioPanel final : public IAudioEngineObserver
 {
 public:
     explicit RadioPanel(AppContext &ctx);
+    ~RadioPanel() override;
 
     // The audio steps of the main window's creation and destruction.
     void initEngine(quintptr window);
@@ -41,6 +46,11 @@ public:
     // no second encoder is started on the same stream.
     void radioPageShown();
 
+    // What the station playing now is doing, for every place that shows it.
+    RadioStatus &status() const { return *m_status; }
+    void streamInfoChanged(HSTREAM handle, const StreamInfo &info) override;
+    void encoderFailed(HENCODE encoder, const QString &reason) override;
+
     bool streamHeld() const { return m_held; }
     bool recording() const { return m_recording; }
 
@@ -63,6 +73,7 @@ private:
     QString m_station;       // the name of the station playing now, if it has one
     QString m_nextStation;   // see setNextStationName
     QString m_recordingFile; // the file of the running or last recording
+    std::unique_ptr<RadioStatus> m_status;
 };
 
 } // namespace vidmo

@@ -14,3 +14,6 @@ list(APPEND VIDMO_PLATFORM_SOURCES radio/gst/gstaudioengine.cpp radio/gst/gstaud
 list(APPEND VIDMO_CORE_SOURCES radio/recordingcommand.cpp radio/recordingcommand.h)
 list(APPEND VIDMO_CORE_SOURCES radio/recordingfile.cpp radio/recordingfile.h)
 list(APPEND VIDMO_WIDGETS_SOURCES radio/radiopanel.cpp radio/radiopanel.h)
+# what the radio is doing, and the line that shows it
+list(APPEND VIDMO_CORE_SOURCES radio/radiostatus.cpp radio/radiostatus.h)
+list(APPEND VIDMO_WIDGETS_SOURCES radio/scrollingline.cpp radio/scrollingline.h)

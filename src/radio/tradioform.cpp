@@ -1,6 +1,9 @@
 #include "radio/tradioform.h"
 
 #include "app/tform1.h"
+#include "radio/radiopanel.h"
+#include "radio/radiostatus.h"
+#include "radio/scrollingline.h"
 #include "ui/icons.h"
 
 #include <QCloseEvent>
@@ -52,6 +55,17 @@ TRadioForm::TRadioForm(AppContext &ctx) : SecondaryWindow(ctx)
     sScrollBar1->setRange(0, 100);
     sScrollBar1->setPageStep(1); // the thinnest thumb; a page click steps by one
     sScrollBar1->setValue(100);
+
+    // The strip is full; the ten pixels under the volume bar are what is left.
+    statusLine = new ScrollingLine(this);
+    statusLine->setObjectName(QStringLiteral("statusLine"));
+    statusLine->setGeometry(75, 27, 155, 10);
+    QFont small = font();
+    small.setPixelSize(9);
+    statusLine->setFont(small);
+    statusLine->hide();
+    connect(&m_ctx.windows.Form1->radio().status(), &RadioStatus::changed, this,
+            &TRadioForm::showRadioStatus);
 
     connect(sScrollBar1, &QScrollBar::valueChanged, this, &TRadioForm::sScrollBar1Change);
     connect(m_speedBtn[1], &QToolButton::clicked, this, &TRadioForm::sSpeedButton1Click);
@@ -122,6 +136,14 @@ void TRadioForm::sSpeedButton2Click()
     m_speedBtn[1]->show();
     m_speedBtn[2]->hide();
     m_ctx.windows.Form1->sSpeedButton(11)->click();
+}
+
+void TRadioForm::showRadioStatus()
+{
+    const QString line = m_ctx.windows.Form1->radio().status().line();
+    statusLine->setText(line);
+    statusLine->setToolTip(line);
+    statusLine->setVisible(!line.isEmpty());
 }
 
 void TRadioForm::sSpeedButton3Click() { m_ctx.windows.Form1->sSpeedButton(12)->click(); }

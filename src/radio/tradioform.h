@@ -11,6 +11,8 @@ class QToolButton;
 
 namespace vidmo {
 
+class ScrollingLine;
+
 // The mini radio: a strip in place of the main window. It does no work of its
 // own; its buttons click the main window's radio panel and its volume bar
 // drives the main bar. Buttons and volume are handed over both ways.
@@ -27,6 +29,9 @@ public:
     // sSpeedButton1..sSpeedButton4.
     QToolButton *sSpeedButton(int number) const;
     QScrollBar *sScrollBar1 = nullptr;
+    // What the radio is doing, in small type under the volume bar; hidden
+    // while no station plays.
+    ScrollingLine *statusLine = nullptr;
 
 public Q_SLOTS:
     void sScrollBar1Change();
@@ -34,6 +39,7 @@ public Q_SLOTS:
     void sSpeedButton2Click(); // stop recording
     void sSpeedButton3Click(); // turn off
     void sSpeedButton4Click(); // back to the main window
+    void showRadioStatus();
 
 protected:
     void showEvent(QShowEvent *event) override;

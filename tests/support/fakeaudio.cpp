@@ -118,6 +118,13 @@ bool FakeAudioEngine::BASS_Encode_Stop(std::uint32_t handle)
     return any;
 }
 
+void FakeAudioEngine::reportStreamInfo(HSTREAM handle, const StreamInfo &news)
+{
+    info.insert(handle, news);
+    if (observer)
+        observer->streamInfoChanged(handle, news);
+}
+
 bool FakeAudioEngine::BASS_Free()
 {
     calls << QStringLiteral("Free");

@@ -29,6 +29,12 @@ public:
                               void *proc, void *user) override;
     bool BASS_Encode_Stop(std::uint32_t handle) override;
     bool BASS_Free() override;
+    StreamInfo streamInfo(HSTREAM handle) const override { return info.value(handle); }
+    void setObserver(IAudioEngineObserver *o) override { observer = o; }
+
+    // What the engine found out about a stream: kept for streamInfo() and told
+    // to the observer, as the real engine does.
+    void reportStreamInfo(HSTREAM handle, const StreamInfo &news);
 
     // One line per call, e.g. "StreamFree 3", "ChannelSetAttribute 3 2 0.25".
     QStringList calls;
@@ -46,6 +52,8 @@ public:
     QHash<HSTREAM, float> volume;     // last volume set per stream
     QHash<HENCODE, HSTREAM> encoders; // running, on which stream
     QHash<HSTREAM, QByteArray> urls;  // what each stream was opened on
+    QHash<HSTREAM, StreamInfo> info;  // as last reported
+    IAudioEngineObserver *observer = nullptr;
 
 private:
     std::uint32_t m_next = 0;

@@ -94,6 +94,8 @@ const KeyRow kKeys[] = {
     {"Message", "ErrorUpgrade", ""},
     {"Message", "NoFavorite", ""},
     {"Message", "somethingiswrong", ""},
+    {"RadioStatus", "Connecting", "Подключение…"},
+    {"RadioStatus", "Unavailable", "Станция недоступна"},
 };
 
 const char *const kFiles[] = {"Russian.lng", "Ukraine.lng", "England.lng", "Belarusian.lng",

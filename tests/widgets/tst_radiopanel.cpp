@@ -581,7 +581,8 @@ void tst_radiopanel::trayToolTipNamesStation_data()
     QTest::newRow("own station") << QStringList{u"own"_s} << u"Vidmo Player — Rock/Pop FM"_s;
     QTest::newRow("turned off") << QStringList{u"catalogue"_s, u"off"_s} << program;
     QTest::newRow("then an unnamed one") << QStringList{u"catalogue"_s, u"direct"_s} << program;
-    QTest::newRow("then one that did not open") << QStringList{u"own"_s, u"refused"_s} << program;
+    QTest::newRow("then one that did not open")
+        << QStringList{u"own"_s, u"refused"_s} << u"Vidmo Player — Европа+\nСтанция недоступна"_s;
 }
 
 void tst_radiopanel::trayToolTipNamesStation()
