@@ -1,5 +1,6 @@
 #include "app/runprogram.h"
 
+#include "app/mpris.h"
 #include "app/programblock.h"
 #include "app/tform1.h"
 #include "radio/gst/gstaudioengine.h"
@@ -11,6 +12,7 @@
 #include "web/qtwebview.h"
 
 #include <QApplication>
+#include <QDBusConnection>
 
 namespace vidmo {
 
@@ -51,6 +53,9 @@ int runProgram(QApplication &app, const RunOptions &options)
     program.createWindows();
     QObject::connect(program.context().windows.Form1, &TForm1::closed, &app,
                      &QCoreApplication::quit, Qt::QueuedConnection);
+    // The desktop's media controls, where there is a session bus.
+    Mpris mpris(program.context());
+    mpris.registerOn(QDBusConnection::sessionBus());
     program.showMainWindow();
     if (options.shown)
         options.shown(program);

@@ -4,3 +4,6 @@ list(APPEND VIDMO_WIDGETS_SOURCES app/programblock.cpp app/programblock.h
      app/toolbaractions.cpp app/toolbaractions.h
      app/trayminimize.cpp app/trayminimize.h)
 list(APPEND VIDMO_PLATFORM_SOURCES app/runprogram.cpp app/runprogram.h)
+# the desktop's media controls: what they do, and the session bus they come by
+list(APPEND VIDMO_WIDGETS_SOURCES app/mediacontrol.cpp app/mediacontrol.h)
+list(APPEND VIDMO_PLATFORM_SOURCES app/mpris.cpp app/mpris.h)

@@ -85,7 +85,7 @@ QString platformModule(const QString &header)
             return QStringLiteral("GStreamer");
     }
     static const QStringList modules = {QStringLiteral("QtWidgets"), QStringLiteral("QtNetwork"),
-                                        QStringLiteral("QtWebEngineCore"),
+                                        QStringLiteral("QtDBus"), QStringLiteral("QtWebEngineCore"),
                                         QStringLiteral("QtWebEngineWidgets")};
     const QString qtHeaders = QStringLiteral(VIDMO_QT_HEADERS);
     for (const QString &module : modules) {
@@ -218,6 +218,7 @@ void TestLayering::classifiesHeaders_data()
     QTest::newRow("widget") << QStringLiteral("QPushButton") << QStringLiteral("QtWidgets");
     QTest::newRow("module path") << QStringLiteral("QtWidgets/QLabel") << QStringLiteral("QtWidgets");
     QTest::newRow("network") << QStringLiteral("QNetworkReply") << QStringLiteral("QtNetwork");
+    QTest::newRow("session bus") << QStringLiteral("QDBusConnection") << QStringLiteral("QtDBus");
     QTest::newRow("web view") << QStringLiteral("QWebEngineView")
                               << QStringLiteral("QtWebEngineWidgets");
     QTest::newRow("web page") << QStringLiteral("QWebEnginePage") << QStringLiteral("QtWebEngineCore");
