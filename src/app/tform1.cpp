@@ -408,7 +408,7 @@ void TForm1::showRadioStatus()
 {
     const RadioStatus &status = m_radio->status();
     const QString line = status.line();
-    radioStatusLine->setText(line);
+    radioStatusLine->showText(line);
     radioStatusLine->setToolTip(line);
     radioStatusLine->setVisible(!line.isEmpty());
     sPanel2->setToolTip(line);

@@ -112,6 +112,7 @@ void RadioPanel::streamInfoChanged(HSTREAM handle, const StreamInfo &info)
     m_status->streamInfoChanged(handle, info);
 }
 
+// A recording's end is no change of the station's status.
 void RadioPanel::encoderFailed(HENCODE encoder, const QString &reason)
 {
     Q_UNUSED(encoder);

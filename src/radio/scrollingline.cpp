@@ -13,21 +13,21 @@ constexpr int Gap = 40;    // between the end of the text and its next start
 
 } // namespace
 
-ScrollingLine::ScrollingLine(QWidget *parent) : QWidget(parent), m_timer(new QTimer(this))
+ScrollingLine::ScrollingLine(QWidget *parent) : QLabel(parent), m_timer(new QTimer(this))
 {
     m_timer->setInterval(StepMs);
     connect(m_timer, &QTimer::timeout, this, &ScrollingLine::step);
 }
 
-void ScrollingLine::setText(const QString &text)
+void ScrollingLine::showText(const QString &text)
 {
-    if (text == m_text)
+    if (text == QLabel::text())
         return;
-    m_text = text;
+    setText(text);
     restart();
 }
 
-int ScrollingLine::textWidth() const { return fontMetrics().horizontalAdvance(m_text); }
+int ScrollingLine::textWidth() const { return fontMetrics().horizontalAdvance(text()); }
 
 bool ScrollingLine::scrolling() const { return m_timer->isActive(); }
 
@@ -56,29 +56,29 @@ void ScrollingLine::paintEvent(QPaintEvent *event)
     const QRect area = rect();
     const int flags = Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine;
     if (!scrolling()) {
-        painter.drawText(area, flags, m_text);
+        painter.drawText(area, flags, text());
         return;
     }
     const int span = textWidth() + Gap;
-    painter.drawText(area.translated(-m_offset, 0).adjusted(0, 0, span, 0), flags, m_text);
-    painter.drawText(area.translated(span - m_offset, 0).adjusted(0, 0, span, 0), flags, m_text);
+    painter.drawText(area.translated(-m_offset, 0).adjusted(0, 0, span, 0), flags, text());
+    painter.drawText(area.translated(span - m_offset, 0).adjusted(0, 0, span, 0), flags, text());
 }
 
 void ScrollingLine::showEvent(QShowEvent *event)
 {
-    QWidget::showEvent(event);
+    QLabel::showEvent(event);
     restart();
 }
 
 void ScrollingLine::hideEvent(QHideEvent *event)
 {
-    QWidget::hideEvent(event);
+    QLabel::hideEvent(event);
     m_timer->stop();
 }
 
 void ScrollingLine::resizeEvent(QResizeEvent *event)
 {
-    QWidget::resizeEvent(event);
+    QLabel::resizeEvent(event);
     restart();
 }
 

@@ -1,23 +1,24 @@
 #pragma once
 
+#include <QLabel>
 #include <QString>
-#include <QWidget>
 
 class QTimer;
 
 namespace vidmo {
 
 // One line of text in a strip that may be too short for it: a text that fits
-// stands still, a longer one scrolls by while the strip is shown.
-class ScrollingLine final : public QWidget
+// stands still, a longer one scrolls by while the strip is shown. A label, so
+// that every skin colours it as its labels.
+class ScrollingLine final : public QLabel
 {
     Q_OBJECT
 
 public:
     explicit ScrollingLine(QWidget *parent);
 
-    void setText(const QString &text);
-    const QString &text() const { return m_text; }
+    // Shows text from its start; text() reads it back.
+    void showText(const QString &text);
     // True while the text is too long for the strip and moves.
     bool scrolling() const;
 
@@ -32,7 +33,6 @@ private:
     void step();
     int textWidth() const;
 
-    QString m_text;
     QTimer *m_timer = nullptr;
     int m_offset = 0;
 };

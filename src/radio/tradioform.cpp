@@ -141,7 +141,7 @@ void TRadioForm::sSpeedButton2Click()
 void TRadioForm::showRadioStatus()
 {
     const QString line = m_ctx.windows.Form1->radio().status().line();
-    statusLine->setText(line);
+    statusLine->showText(line);
     statusLine->setToolTip(line);
     statusLine->setVisible(!line.isEmpty());
 }
