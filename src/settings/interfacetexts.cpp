@@ -210,14 +210,13 @@ void applyInterfaceTexts(AppContext &ctx)
 void applyWindowTexts(const AppContext &ctx, QWidget *window, std::span<const WindowText> texts)
 {
     for (const WindowText &t : texts) {
-        QObject *target = window->findChild<QObject *>(QString::fromLatin1(t.target));
+        auto *target = window->findChild<QObject *>(QString::fromLatin1(t.target));
         if (!target)
             continue;
         const QString section = QString::fromLatin1(t.section);
         const QString key = QString::fromLatin1(t.key);
         if (t.property == TextProperty::Hint) {
-            auto *w = qobject_cast<QWidget *>(target);
-            if (w)
+            if (auto *w = qobject_cast<QWidget *>(target))
                 w->setToolTip(ctx.lang(section, key, w->toolTip()));
         } else {
             setCaption(target, ctx.lang(section, key, caption(target)));

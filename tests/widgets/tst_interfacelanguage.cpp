@@ -24,6 +24,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
@@ -179,6 +180,10 @@ class tst_interfacelanguage : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    // First: after the programs of the later tests the settings window's check
+    // boxes are measured in the application font rather than the window's.
+    void textsFit_data() { addLanguageRows(); }
+    void textsFit();
     void windowTexts_data() { addLanguageRows(); }
     void windowTexts();
     void messages_data() { addLanguageRows(); }
@@ -345,6 +350,35 @@ void tst_interfacelanguage::nothingRussianLeft()
         }
     }
     QVERIFY2(russian.isEmpty(), qPrintable(russian.join(u'\n')));
+}
+
+// A translation longer than the design text must still fit its control:
+// the settings window's tabs all show without scroll arrows, and no caption
+// of a plain button, check box or radio button is cut off. (Skinned buttons
+// wrap and shrink their captions themselves.)
+void tst_interfacelanguage::textsFit()
+{
+    QFETCH(int, language);
+    Program x(language);
+    QStringList cut;
+    QTabWidget *tabs = x.p.settings()->sPageControl1;
+    const int tabsWidth = tabs->tabBar()->sizeHint().width();
+    if (tabsWidth > tabs->width())
+        cut << u"the tabs need %1 pixels of %2"_s.arg(tabsWidth).arg(tabs->width());
+    for (QWidget *window : x.block->windowsInCreationOrder()) {
+        for (QAbstractButton *b : window->findChildren<QAbstractButton *>()) {
+            if (!isInterfaceText(window->objectName(), b->objectName())
+                || qobject_cast<SkinButton *>(b) || qobject_cast<QToolButton *>(b)
+                || b->text().isEmpty() || b->text() == u"..."_s)
+                continue;
+            const int needed = b->sizeHint().width();
+            if (needed > b->width())
+                cut << u"%1/%2 \"%3\" needs %4 pixels of %5"_s.arg(
+                    window->objectName(), b->objectName(), b->text(), QString::number(needed),
+                    QString::number(b->width()));
+        }
+    }
+    QVERIFY2(cut.isEmpty(), qPrintable(cut.join(u'\n')));
 }
 
 QTEST_MAIN(tst_interfacelanguage)
