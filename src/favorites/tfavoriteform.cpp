@@ -1,6 +1,7 @@
 #include "favorites/tfavoriteform.h"
 
 #include "favorites/favoritevalue.h"
+#include "settings/interfacetexts.h"
 #include "ui/guard.h"
 #include "ui/skinbutton.h"
 #include "ui/windowutil.h"
@@ -14,6 +15,12 @@ namespace {
 
 constexpr int SlotColumnLeft[3] = {15, 81, 147};
 constexpr int SlotRowTop[8] = {8, 48, 88, 128, 168, 208, 248, 288};
+
+// The hidden sButton1 keeps its caption: nobody sees it.
+constexpr WindowText Texts[] = {
+    {"Favorites", "Close", "sBitBtn25"},
+    {"Favorites", "Clear", "N1"},
+};
 
 } // namespace
 
@@ -40,6 +47,7 @@ TFavoriteForm::TFavoriteForm(AppContext &ctx)
     N1 = PopupMenu2->addAction(QStringLiteral("Очистить"));
     N1->setObjectName(QStringLiteral("N1"));
     connect(N1, &QAction::triggered, this, &TFavoriteForm::N1Click);
+    applyWindowTexts(m_ctx, this, Texts);
 
     FormCreate();
 }

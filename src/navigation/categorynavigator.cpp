@@ -15,6 +15,22 @@ namespace {
 
 const QString Category = QStringLiteral("Category");
 
+// The headings of the country groups, by the page data's wording. Unlike the
+// channels' captions they are no keys of anything, so they are translated.
+constexpr std::pair<const char16_t *, const char *> CountryKeys[] = {
+    {u"Грузия", "Georgia"},   {u"Казахстан", "Kazakhstan"},   {u"Армения", "Armenia"},
+    {u"Беларусь", "Belarus"}, {u"Азербайджан", "Azerbaijan"},
+};
+
+QString countryHeading(const AppContext &ctx, const QString &heading)
+{
+    for (const auto &[design, key] : CountryKeys) {
+        if (heading == QStringView(design))
+            return ctx.lang(QStringLiteral("Countries"), QString::fromLatin1(key), heading);
+    }
+    return heading;
+}
+
 // The category buttons that stand for whichever category key their caption
 // equals: a key of the main row and one of the foreign row at the same place.
 struct CategoryButton
@@ -81,7 +97,7 @@ void CategoryNavigator::apply(const CategoryPage &page)
         QLabel *labels[] = {m_form.sLabel1, m_form.sLabel2, m_form.sLabel3, m_form.sLabel4};
         for (size_t i = 0; i < 4; ++i) {
             if (page.labels[i]) {
-                labels[i]->setText(*page.labels[i]);
+                labels[i]->setText(countryHeading(m_ctx, *page.labels[i]));
                 labels[i]->adjustSize();
                 labels[i]->show();
             } else {

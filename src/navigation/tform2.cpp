@@ -1,6 +1,7 @@
 #include "navigation/tform2.h"
 
 #include "navigation/closedsection.h"
+#include "settings/interfacetexts.h"
 #include "ui/skinbutton.h"
 
 #include <QLabel>
@@ -38,6 +39,8 @@ TForm2::TForm2(AppContext &ctx) : SecondaryWindow(ctx)
 void TForm2::FormCreate()
 {
     sLabel1->setText(m_ctx.lang(QStringLiteral("Message"), QStringLiteral("Password")));
+    static constexpr WindowText texts[] = {{"Dialog", "OK", "sBitBtn1"}};
+    applyWindowTexts(m_ctx, this, texts);
 }
 
 void TForm2::sBitBtn1Click() { ClosedSection(m_ctx).checkPassword(); }

@@ -34,24 +34,32 @@ TForm1 &RadioPanel::form() const { return *m_ctx.windows.Form1; }
 
 IAudioEngine &RadioPanel::audio() const { return *m_ctx.services.audio; }
 
-QString RadioPanel::nothingPlaysText()
+QString RadioPanel::nothingPlaysText() const
 {
-    return QStringLiteral("Запись невозможна: сейчас не играет ни одна радиостанция.");
+    return m_ctx.lang(QStringLiteral("Radio"), QStringLiteral("NothingPlays"),
+                      QStringLiteral("Запись невозможна: сейчас не играет ни одна радиостанция."));
 }
 
-QString RadioPanel::encoderFailedText()
+QString RadioPanel::encoderFailedText() const
 {
-    return QStringLiteral("Не удалось запустить кодировщик lame, запись не начата.");
+    return m_ctx.lang(QStringLiteral("Radio"), QStringLiteral("EncoderFailed"),
+                      QStringLiteral("Не удалось запустить кодировщик lame, запись не начата."));
 }
 
-QString RadioPanel::wmaPluginFailedText()
+// Shown while the main window is made, before the settings window opens the
+// language file, so it has no key.
+QString RadioPanel::wmaPluginFailedText() const
 {
     return QStringLiteral("Ошибка загрузки библиотеки basswma.dll");
 }
 
-QString RadioPanel::savedText(const QString &file)
+// %1 is the file, wherever a language puts it.
+QString RadioPanel::savedText(const QString &file) const
 {
-    return QStringLiteral("Запись сохранена: ") + file;
+    return m_ctx
+        .lang(QStringLiteral("Radio"), QStringLiteral("Saved"),
+              QStringLiteral("Запись сохранена: %1"))
+        .replace(QStringLiteral("%1"), file);
 }
 
 void RadioPanel::initEngine(quintptr window)

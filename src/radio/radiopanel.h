@@ -54,10 +54,11 @@ public:
     bool streamHeld() const { return m_held; }
     bool recording() const { return m_recording; }
 
-    static QString nothingPlaysText();
-    static QString encoderFailedText();
-    static QString wmaPluginFailedText();
-    static QString savedText(const QString &file);
+    // The panel's messages, in the interface language.
+    QString nothingPlaysText() const;
+    QString encoderFailedText() const;
+    QString wmaPluginFailedText() const;
+    QString savedText(const QString &file) const;
 
 private:
     TForm1 &form() const;

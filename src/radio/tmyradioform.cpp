@@ -2,6 +2,7 @@
 
 #include "app/tform1.h"
 #include "radio/radiopanel.h"
+#include "settings/interfacetexts.h"
 #include "ui/guard.h"
 #include "ui/skinbutton.h"
 
@@ -18,6 +19,13 @@ namespace {
 
 constexpr int SlotLeft[3] = {15, 81, 147};
 constexpr int SlotTop[3] = {8, 48, 88};
+
+constexpr WindowText Texts[] = {
+    {"MyRadio", "StationName", "sLabel1"},
+    {"MyRadio", "StationAddress", "sLabel2"},
+    {"MyRadio", "Add", "sBitBtn10"},
+    {"MyRadio", "Delete", "N1"},
+};
 
 } // namespace
 
@@ -72,6 +80,8 @@ TMyRadioForm::TMyRadioForm(AppContext &ctx)
     // A click into either edit empties it.
     onLeftPress(sEdit1, [this] { sEdit1Click(); });
     onLeftPress(sEdit2, [this] { sEdit2Click(); });
+
+    applyWindowTexts(m_ctx, this, Texts);
 }
 
 SkinButton *TMyRadioForm::sBitBtn(int number) const
@@ -81,12 +91,17 @@ SkinButton *TMyRadioForm::sBitBtn(int number) const
     return m_bitBtn[size_t(number)];
 }
 
-QString TMyRadioForm::fieldsMissingText()
+QString TMyRadioForm::fieldsMissingText() const
 {
-    return QStringLiteral("Некорректно заполнены обязательные поля");
+    return m_ctx.lang(QStringLiteral("MyRadio"), QStringLiteral("FieldsMissing"),
+                      QStringLiteral("Некорректно заполнены обязательные поля"));
 }
 
-QString TMyRadioForm::noFreeSlotText() { return QStringLiteral("Нет свободных кнопок"); }
+QString TMyRadioForm::noFreeSlotText() const
+{
+    return m_ctx.lang(QStringLiteral("MyRadio"), QStringLiteral("NoFreeSlot"),
+                      QStringLiteral("Нет свободных кнопок"));
+}
 
 void TMyRadioForm::showEvent(QShowEvent *event)
 {

@@ -44,8 +44,9 @@ public:
     // The slots' addresses, as last read or added.
     std::array<QString, Slots> MyRadioUrls;
 
-    static QString fieldsMissingText();
-    static QString noFreeSlotText();
+    // The two messages of an add, in the interface language.
+    QString fieldsMissingText() const;
+    QString noFreeSlotText() const;
 
 public Q_SLOTS:
     void slotClick(int slot); // sBitBtn1Click..sBitBtn9Click, slot 1..9

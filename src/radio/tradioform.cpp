@@ -4,6 +4,7 @@
 #include "radio/radiopanel.h"
 #include "radio/radiostatus.h"
 #include "radio/scrollingline.h"
+#include "settings/interfacetexts.h"
 #include "ui/icons.h"
 
 #include <QCloseEvent>
@@ -27,6 +28,14 @@ constexpr StripButton Strip[] = {
     {2, 5, u"Остановить запись", "stoprecord"},
     {3, 40, u"Выключить радио", "off"},
     {4, 235, u"Вернуться к Vidmo Player", "back"},
+};
+
+// The strip's hints are the radio panel's, and the way back.
+constexpr WindowText Texts[] = {
+    {"Radio", "Record", "sSpeedButton1", TextProperty::Hint},
+    {"Radio", "StopRecording", "sSpeedButton2", TextProperty::Hint},
+    {"Radio", "RadioOff", "sSpeedButton3", TextProperty::Hint},
+    {"Radio", "BackToPlayer", "sSpeedButton4", TextProperty::Hint},
 };
 
 } // namespace
@@ -72,6 +81,8 @@ TRadioForm::TRadioForm(AppContext &ctx) : SecondaryWindow(ctx)
     connect(m_speedBtn[2], &QToolButton::clicked, this, &TRadioForm::sSpeedButton2Click);
     connect(m_speedBtn[3], &QToolButton::clicked, this, &TRadioForm::sSpeedButton3Click);
     connect(m_speedBtn[4], &QToolButton::clicked, this, &TRadioForm::sSpeedButton4Click);
+
+    applyWindowTexts(m_ctx, this, Texts);
 }
 
 QToolButton *TRadioForm::sSpeedButton(int number) const

@@ -1,12 +1,21 @@
 #include "radio/tradiosaveform.h"
 
 #include "app/tform1.h"
+#include "settings/interfacetexts.h"
 #include "ui/skinbutton.h"
 
 #include <QLabel>
 #include <QLineEdit>
 
 namespace vidmo {
+
+namespace {
+constexpr WindowText Texts[] = {
+    {"Radio", "RecordName", "sLabel1"},
+    {"Dialog", "OK", "sBitBtn1"},
+    {"Dialog", "Cancel", "sBitBtn2"},
+};
+} // namespace
 
 TRadioSaveForm::TRadioSaveForm(AppContext &ctx) : SecondaryWindow(ctx)
 {
@@ -31,6 +40,8 @@ TRadioSaveForm::TRadioSaveForm(AppContext &ctx) : SecondaryWindow(ctx)
 
     connect(sBitBtn1, &QPushButton::clicked, this, &TRadioSaveForm::sBitBtn1Click);
     connect(sBitBtn2, &QPushButton::clicked, this, &QDialog::reject);
+
+    applyWindowTexts(m_ctx, this, Texts);
 }
 
 void TRadioSaveForm::sBitBtn1Click()

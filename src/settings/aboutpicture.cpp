@@ -1,5 +1,6 @@
 #include "settings/aboutpicture.h"
 
+#include "ui/appcontext.h"
 #include "ui/windowutil.h"
 
 #include <QLinearGradient>
@@ -8,7 +9,25 @@
 
 namespace vidmo {
 
-QPixmap drawAboutPicture(QSize size)
+namespace {
+const QString Version = QStringLiteral("2.4");
+const QString Contact = QStringLiteral("team@vidmo-player.example");
+} // namespace
+
+AboutTexts aboutTexts(const AppContext &ctx)
+{
+    const QString section = QStringLiteral("About");
+    // %1 stands for the number or the address, wherever a language puts it.
+    return {
+        ctx.lang(section, QStringLiteral("Version"), QStringLiteral("Версия %1")).arg(Version),
+        ctx.lang(section, QStringLiteral("Slogan"),
+                 QStringLiteral("Интернет-телевидение и радио в одном окне.")),
+        ctx.lang(section, QStringLiteral("Contact"), QStringLiteral("Связь с авторами: %1"))
+            .arg(Contact),
+    };
+}
+
+QPixmap drawAboutPicture(QSize size, const AboutTexts &texts)
 {
     QPixmap picture(size);
     QPainter p(&picture);
@@ -39,14 +58,13 @@ QPixmap drawAboutPicture(QSize size)
     p.setFont(layoutFont(QStringLiteral("Tahoma"), 12));
     p.setPen(QColor(0xff, 0xb3, 0x2e));
     p.drawText(QRectF(172, 92, size.width() - 180, 24), Qt::AlignLeft | Qt::AlignVCenter,
-               QStringLiteral("Версия 2.4"));
+               texts.version);
 
     p.setPen(QColor(0xd8, 0xe6, 0xf5));
     p.setFont(layoutFont(QStringLiteral("Tahoma"), 9));
     const QRectF text(30, 170, size.width() - 60, 120);
     p.drawText(text, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap,
-               QStringLiteral("Интернет-телевидение и радио в одном окне.\n\n"
-                              "Связь с авторами: team@vidmo-player.example"));
+               texts.slogan + QStringLiteral("\n\n") + texts.contact);
     return picture;
 }
 

@@ -1,6 +1,7 @@
 #include "settings/interfacetexts.h"
 
 #include "app/tform1.h"
+#include "settings/aboutpicture.h"
 #include "settings/tsettingform.h"
 #include "ui/appcontext.h"
 
@@ -8,6 +9,7 @@
 #include <QAction>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QTabWidget>
 
 namespace vidmo {
@@ -101,20 +103,61 @@ constexpr TextRow Rows[] = {
 };
 static_assert(std::size(Rows) == 61);
 
+// The main window's texts that the first language files left in Russian.
+constexpr WindowText MainTexts[] = {
+    {"Hint", "Help", "sSpeedButton7", TextProperty::Hint},
+    {"Radio", "Record", "sSpeedButton10", TextProperty::Hint},
+    {"Radio", "StopRecording", "sSpeedButton11", TextProperty::Hint},
+    {"Radio", "MyRadio", "sSpeedButton14", TextProperty::Hint},
+    {"Radio", "MiniRadio", "sSpeedButton13", TextProperty::Hint},
+    {"Radio", "RadioOff", "sSpeedButton12", TextProperty::Hint},
+    {"Radio", "Volume", "sLabel5"},
+};
+
+// Likewise for the settings window. The old-password box holds its prompt as
+// text, which a click clears (SettingsActions::afterPromptClick).
+constexpr WindowText SettingsTexts[] = {
+    {"Settings", "OldPassword", "sEdit8"}, {"Settings", "OK", "sButton1"},
+    {"Settings", "Exit", "sBitBtn15"},     {"Settings", "Programlanguage", "sRadioGroup5"},
+    {"Settings", "Check", "sButton4"},     {"Settings", "bit32", "sButton3"},
+    {"Settings", "bit64", "sBitBtn5"},
+};
+
 void setCaption(QObject *target, const QString &text)
 {
     if (auto *button = qobject_cast<QAbstractButton *>(target)) {
         button->setText(text);
     } else if (auto *label = qobject_cast<QLabel *>(target)) {
         label->setText(text);
-        label->adjustSize(); // labels are fitted to their text
+        // Labels are fitted to their text, unless they wrap in a fixed box.
+        if (!label->wordWrap())
+            label->adjustSize();
     } else if (auto *group = qobject_cast<QGroupBox *>(target)) {
         group->setTitle(text);
     } else if (auto *action = qobject_cast<QAction *>(target)) {
         action->setText(text);
+    } else if (auto *edit = qobject_cast<QLineEdit *>(target)) {
+        edit->setText(text);
     } else if (auto *widget = qobject_cast<QWidget *>(target); widget && widget->isWindow()) {
         widget->setWindowTitle(text);
     }
+}
+
+QString caption(const QObject *target)
+{
+    if (const auto *button = qobject_cast<const QAbstractButton *>(target))
+        return button->text();
+    if (const auto *label = qobject_cast<const QLabel *>(target))
+        return label->text();
+    if (const auto *group = qobject_cast<const QGroupBox *>(target))
+        return group->title();
+    if (const auto *action = qobject_cast<const QAction *>(target))
+        return action->text();
+    if (const auto *edit = qobject_cast<const QLineEdit *>(target))
+        return edit->text();
+    if (const auto *widget = qobject_cast<const QWidget *>(target))
+        return widget->windowTitle();
+    return {};
 }
 
 void setTabCaption(QObject *target, const QString &text)
@@ -154,6 +197,29 @@ void applyInterfaceTexts(AppContext &ctx)
             if (auto *w = qobject_cast<QWidget *>(target))
                 w->setToolTip(text);
             break;
+        }
+    }
+    if (TForm1 *main = ctx.windows.Form1)
+        applyWindowTexts(ctx, main, MainTexts);
+    if (TSettingForm *settings = ctx.windows.SettingForm) {
+        applyWindowTexts(ctx, settings, SettingsTexts);
+        settings->Image1->setPixmap(drawAboutPicture(settings->Image1->size(), aboutTexts(ctx)));
+    }
+}
+
+void applyWindowTexts(const AppContext &ctx, QWidget *window, std::span<const WindowText> texts)
+{
+    for (const WindowText &t : texts) {
+        auto *target = window->findChild<QObject *>(QString::fromLatin1(t.target));
+        if (!target)
+            continue;
+        const QString section = QString::fromLatin1(t.section);
+        const QString key = QString::fromLatin1(t.key);
+        if (t.property == TextProperty::Hint) {
+            if (auto *w = qobject_cast<QWidget *>(target))
+                w->setToolTip(ctx.lang(section, key, w->toolTip()));
+        } else {
+            setCaption(target, ctx.lang(section, key, caption(target)));
         }
     }
 }

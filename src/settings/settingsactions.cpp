@@ -53,9 +53,11 @@ void SettingsActions::saveProxy(const QString &host, const QString &port, bool u
     message("changes");
 }
 
-QString SettingsActions::afterPromptClick(const QString &text)
+QString SettingsActions::afterPromptClick(const QString &text) const
 {
-    return text == QStringLiteral("Старый пароль") ? QString() : text;
+    const QString prompt = m_ctx.lang(S("Settings"), S("OldPassword"),
+                                      QStringLiteral("Старый пароль"));
+    return text == prompt ? QString() : text;
 }
 
 QString SettingsActions::address(ComponentPage page) const

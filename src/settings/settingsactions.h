@@ -34,8 +34,9 @@ public:
     // Host and port are stored only together with the switch on.
     void saveProxy(const QString &host, const QString &port, bool use);
 
-    // The text of the old-password box after a click into it.
-    static QString afterPromptClick(const QString &text);
+    // The text of the old-password box after a click into it: the prompt, in
+    // the interface language, goes; anything typed stays.
+    QString afterPromptClick(const QString &text) const;
 
     QString address(ComponentPage page) const;
     void open(ComponentPage page);

@@ -187,7 +187,7 @@ void TSettingForm::buildAboutTab()
 {
     Image1 = make<QLabel>(sTabSheet1, "Image1");
     Image1->setGeometry(0, 0, 484, 330);
-    Image1->setPixmap(drawAboutPicture(Image1->size()));
+    Image1->setPixmap(drawAboutPicture(Image1->size(), aboutTexts(m_ctx)));
 }
 
 void TSettingForm::buildGeneralTab()
@@ -461,10 +461,7 @@ void TSettingForm::sButton1Click()
     });
 }
 
-void TSettingForm::sEdit8Click()
-{
-    sEdit8->setText(SettingsActions::afterPromptClick(sEdit8->text()));
-}
+void TSettingForm::sEdit8Click() { sEdit8->setText(m_actions->afterPromptClick(sEdit8->text())); }
 
 void TSettingForm::sBitBtn1Click()
 {

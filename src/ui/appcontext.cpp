@@ -10,4 +10,10 @@ QString AppContext::lang(const QString &section, const QString &key) const
     return languageFile ? languageFile->readString(section, key, missing) : missing;
 }
 
+QString AppContext::lang(const QString &section, const QString &key,
+                         const QString &designText) const
+{
+    return languageFile ? languageFile->readString(section, key, designText) : designText;
+}
+
 } // namespace vidmo

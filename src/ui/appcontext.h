@@ -85,6 +85,9 @@ struct AppContext
 
     // A text of the language file, read now; "0" when file, section or key is missing.
     QString lang(const QString &section, const QString &key) const;
+    // The same for texts the first language files did not have: without the
+    // key the text keeps its design wording rather than showing "0".
+    QString lang(const QString &section, const QString &key, const QString &designText) const;
     // An address on the project web server; path begins with '/'.
     QString server(const QString &path) const { return services.serverBase + path; }
 };

@@ -1,6 +1,7 @@
 #include "web/tbrowser2form.h"
 
 #include "app/tform1.h"
+#include "settings/interfacetexts.h"
 #include "ui/guard.h"
 #include "ui/skinbutton.h"
 #include "web/webview.h"
@@ -77,6 +78,13 @@ TBrowser2Form::TBrowser2Form(AppContext &ctx) : SecondaryWindow(ctx)
     onLeftPress(sEdit1, [this] { sEdit1Click(); });
     onLeftPress(sEdit2, [this] { sEdit2Click(); });
     connect(sBitBtn1, &QPushButton::clicked, this, &TBrowser2Form::sBitBtn1Click);
+
+    static constexpr WindowText texts[] = {
+        {"Login", "Login", "sLabel1"},
+        {"Login", "Password", "sLabel2"},
+        {"Login", "SignIn", "sBitBtn1"},
+    };
+    applyWindowTexts(m_ctx, this, texts);
 }
 
 void TBrowser2Form::sBitBtn1Click()

@@ -1,5 +1,7 @@
 #include "web/tdonationform.h"
 
+#include "settings/interfacetexts.h"
+#include "ui/appcontext.h"
 #include "ui/platform.h"
 #include "ui/skinbutton.h"
 
@@ -26,7 +28,13 @@ TDonationForm::TDonationForm(AppContext &ctx) : SecondaryWindow(ctx)
     sLabel1->setGeometry(10, 10, 309, 39);
     sLabel1->setWordWrap(true);
 
-    sMemo1 = new QPlainTextEdit(QString::fromUtf16(WalletText), this);
+    // Of the memo only the payment service's name is a word of a language.
+    const QString yandex = QStringLiteral("Яндекс.Деньги");
+    sMemo1 = new QPlainTextEdit(
+        QString::fromUtf16(WalletText)
+            .replace(yandex,
+                     m_ctx.lang(QStringLiteral("Donation"), QStringLiteral("YandexMoney"), yandex)),
+        this);
     sMemo1->setObjectName(QStringLiteral("sMemo1"));
     sMemo1->setGeometry(10, 58, 100, 89);
     sMemo1->setReadOnly(true);
@@ -42,6 +50,12 @@ TDonationForm::TDonationForm(AppContext &ctx) : SecondaryWindow(ctx)
                               QStringLiteral("      Отправить      SMS"), this);
     sBitBtn1->setGeometry(10, 155, 100, 40);
     connect(sBitBtn1, &QPushButton::clicked, this, &TDonationForm::sBitBtn1Click);
+
+    static constexpr WindowText texts[] = {
+        {"Donation", "Text", "sLabel1"},
+        {"Donation", "SendSMS", "sBitBtn1"},
+    };
+    applyWindowTexts(m_ctx, this, texts);
 }
 
 void TDonationForm::sBitBtn1Click()

@@ -287,7 +287,8 @@ void tst_radioplayback::missingEncoderIsReported()
     g.f->StartRadioStream(icecastUrl().toLatin1());
     WAIT_FOR_SOUND(kLoud);
     g.record(u"Nothing"_s);
-    QCOMPARE(g.p.messageBox.shown, QStringList{RadioPanel::encoderFailedText()});
+    QCOMPARE(g.p.messageBox.shown,
+             QStringList{u"Не удалось запустить кодировщик lame, запись не начата."_s});
     QVERIFY(!g.f->sSpeedButton(10)->isHidden());
     QVERIFY(g.f->sSpeedButton(11)->isHidden());
     QVERIFY(!QFile::exists(u"Nothing.mp3"_s));

@@ -1,6 +1,7 @@
 // Checks the five shipped language files: every key the program reads is there
 // with a real text, nothing else is, the language captions the settings file
-// stores are untouched, and the category captions can be told apart.
+// stores are untouched, the category captions can be told apart, and every
+// other text is translated, with its placeholder kept.
 
 #include "settings/inifile.h"
 
@@ -63,6 +64,13 @@ const KeyRow kKeys[] = {
     {"Settings", "Belarusian", "Белорусский [Blr]"},
     {"Settings", "Chinese", "Китайский [Chi]"},
     {"Settings", "usethepassword", "Использовать пароль"},
+    {"Settings", "OldPassword", "Старый пароль"},
+    {"Settings", "OK", "ОК"},
+    {"Settings", "Exit", "Выход"},
+    {"Settings", "Programlanguage", "Язык программы"},
+    {"Settings", "Check", "Проверить"},
+    {"Settings", "bit32", "32 Бит"},
+    {"Settings", "bit64", "64 Бит"},
     {"Category", "public", "Общественные"},
     {"Category", "radio", "Радио"},
     {"Category", "music", "Музыкальные"},
@@ -85,6 +93,44 @@ const KeyRow kKeys[] = {
     {"Hint", "Closedsection", "Закрытый раздел"},
     {"Hint", "favorites", "Избранное"},
     {"Hint", "Donations", "Помощь проекту"},
+    {"Hint", "Help", "Помощь"},
+    {"About", "Version", "Версия %1"},
+    {"About", "Slogan", "Интернет-телевидение и радио в одном окне."},
+    {"About", "Contact", "Связь с авторами: %1"},
+    {"Radio", "Record", "Записать радио"},
+    {"Radio", "StopRecording", "Остановить запись"},
+    {"Radio", "MyRadio", "Мое радио"},
+    {"Radio", "MiniRadio", "Запуск минирадио"},
+    {"Radio", "RadioOff", "Выключить радио"},
+    {"Radio", "BackToPlayer", "Вернуться к Vidmo Player"},
+    {"Radio", "Volume", "Громкость"},
+    {"Radio", "RecordName", "Ведите название для записываемого файла"},
+    {"Radio", "Saved", "Запись сохранена: %1"},
+    {"Radio", "NothingPlays", "Запись невозможна: сейчас не играет ни одна радиостанция."},
+    {"Radio", "EncoderFailed", "Не удалось запустить кодировщик lame, запись не начата."},
+    {"Dialog", "OK", "OK"},
+    {"Dialog", "Cancel", "Cancel"},
+    {"MyRadio", "StationName", "Название радиостанции"},
+    {"MyRadio", "StationAddress", "Ссылка на радиостанцию"},
+    {"MyRadio", "Add", "Добавить"},
+    {"MyRadio", "Delete", "Удалить радиостанцию"},
+    {"MyRadio", "FieldsMissing", "Некорректно заполнены обязательные поля"},
+    {"MyRadio", "NoFreeSlot", "Нет свободных кнопок"},
+    {"Favorites", "Close", "Закрыть"},
+    {"Favorites", "Clear", "Очистить"},
+    {"Donation", "Text",
+     "Если вам понравилась программа и вы хотите помочь дальнейшему развитию, то вы можете "
+     "перечислить любую сумму на кошельки:"},
+    {"Donation", "YandexMoney", "Яндекс.Деньги"},
+    {"Donation", "SendSMS", "      Отправить      SMS"},
+    {"Login", "Login", "Логин"},
+    {"Login", "Password", "Пароль"},
+    {"Login", "SignIn", "Авторизироваться"},
+    {"Countries", "Georgia", "Грузия"},
+    {"Countries", "Kazakhstan", "Казахстан"},
+    {"Countries", "Armenia", "Армения"},
+    {"Countries", "Belarus", "Беларусь"},
+    {"Countries", "Azerbaijan", "Азербайджан"},
     {"Message", "AddtoFavorites", "Добавить в Избранное"},
     {"Message", "Password", "Для перехода в этот раздел необходимо ввести пароль"},
     {"Message", "incorrectpassword", ""},
@@ -103,6 +149,44 @@ const char *const kFiles[] = {"Russian.lng", "Ukraine.lng", "England.lng", "Bela
 
 // The keys whose texts are stored as the chosen language and matched at start.
 const char *const kLanguageKeys[] = {"Russian", "Ukrainian", "English", "Belarusian", "Chinese"};
+
+// Texts a language writes as Russian does, because the word is the same: a
+// name, a number or a word both languages share. Any other text equal to the
+// Russian one was left untranslated.
+const char *const kSameAsRussian[][2] = {
+    {"*", "Settings/AdobeFlashPlayerforInternetExplorer"},
+    {"Ukraine.lng", "Settings/timer"},
+    {"Ukraine.lng", "Settings/port"},
+    {"Ukraine.lng", "Settings/seconds"},
+    {"Ukraine.lng", "Category/Sport"},
+    {"Ukraine.lng", "Category/Cartoons"},
+    {"Ukraine.lng", "Category/Records"},
+    {"Ukraine.lng", "Category/back"},
+    {"Ukraine.lng", "Category/Porn"},
+    {"Ukraine.lng", "Login/Password"},
+    {"Ukraine.lng", "Countries/Kazakhstan"},
+    {"Ukraine.lng", "Countries/Azerbaijan"},
+    {"England.lng", "Dialog/OK"},
+    {"England.lng", "Dialog/Cancel"},
+    {"Belarusian.lng", "Settings/timer"},
+    {"Belarusian.lng", "Settings/port"},
+    {"Belarusian.lng", "Settings/seconds"},
+    {"Belarusian.lng", "Category/Sport"},
+    {"Belarusian.lng", "Category/back"},
+    {"Belarusian.lng", "Login/Password"},
+    {"Belarusian.lng", "Countries/Kazakhstan"},
+    {"Belarusian.lng", "Countries/Belarus"},
+    {"Belarusian.lng", "Countries/Azerbaijan"},
+};
+
+bool sameAsRussianAllowed(const QString &file, const QString &id)
+{
+    for (const auto &[f, key] : kSameAsRussian) {
+        if ((qstrcmp(f, "*") == 0 || file == QLatin1String(f)) && id == QLatin1String(key))
+            return true;
+    }
+    return false;
+}
 
 QString filePath(const QString &name)
 {
@@ -146,6 +230,10 @@ private Q_SLOTS:
     void categoryCaptionsDistinct();
     void russianMatchesDesignTexts_data();
     void russianMatchesDesignTexts();
+    void translatedFromRussian_data();
+    void translatedFromRussian();
+    void placeholdersKept_data();
+    void placeholdersKept();
 
 private:
     void addFileRows();
@@ -317,6 +405,60 @@ void tst_LanguageFiles::russianMatchesDesignTexts()
     QFETCH(QString, expected);
     const vidmo::IniFile ini(filePath(QStringLiteral("Russian.lng")));
     QCOMPARE(ini.readString(section, key, QStringLiteral("0")), expected);
+}
+
+void tst_LanguageFiles::translatedFromRussian_data()
+{
+    QTest::addColumn<QString>("file");
+    for (const char *name : kFiles) {
+        if (qstrcmp(name, "Russian.lng") != 0)
+            QTest::newRow(name) << QString::fromUtf8(name);
+    }
+}
+
+// Every text other than the stored language names is the language's own.
+void tst_LanguageFiles::translatedFromRussian()
+{
+    QFETCH(QString, file);
+    const vidmo::IniFile russian(filePath(QStringLiteral("Russian.lng")));
+    const vidmo::IniFile ini(filePath(file));
+    QStringList untranslated;
+    for (const KeyRow &row : kKeys) {
+        const QString section = QString::fromUtf8(row.section);
+        const QString key = QString::fromUtf8(row.key);
+        const QString id = section + u'/' + key;
+        bool languageName = false;
+        for (const char *name : kLanguageKeys)
+            languageName = languageName || (section == u"Settings" && key == QLatin1String(name));
+        if (languageName)
+            continue;
+        const QString text = ini.readString(section, key, QStringLiteral("0"));
+        if (text == russian.readString(section, key, QStringLiteral("0"))
+            && !sameAsRussianAllowed(file, id))
+            untranslated << QStringLiteral("%1 reads \"%2\" as in Russian").arg(id, text);
+    }
+    QVERIFY2(untranslated.isEmpty(), qPrintable(untranslated.join(u'\n')));
+}
+
+void tst_LanguageFiles::placeholdersKept_data() { addFileRows(); }
+
+// A text with %1 gets a number, an address or a file put in its place; a
+// translation without it would lose that.
+void tst_LanguageFiles::placeholdersKept()
+{
+    QFETCH(QString, file);
+    const vidmo::IniFile ini(filePath(file));
+    QStringList lost;
+    for (const KeyRow &row : kKeys) {
+        if (!QString::fromUtf8(row.designText).contains(u"%1"))
+            continue;
+        const QString text = ini.readString(QString::fromUtf8(row.section),
+                                            QString::fromUtf8(row.key), QStringLiteral("0"));
+        if (text.count(u"%1") != 1)
+            lost << QStringLiteral("%1/%2 reads \"%3\"")
+                        .arg(QString::fromUtf8(row.section), QString::fromUtf8(row.key), text);
+    }
+    QVERIFY2(lost.isEmpty(), qPrintable(lost.join(u'\n')));
 }
 
 QTEST_GUILESS_MAIN(tst_LanguageFiles)

@@ -190,7 +190,8 @@ void tst_miniradio::recordRefusedLeavesStripAsItWas()
     Mini x; // nothing plays
     x.open();
     x.m->sSpeedButton(1)->click();
-    QCOMPARE(x.p.messageBox.shown, QStringList{RadioPanel::nothingPlaysText()});
+    QCOMPARE(x.p.messageBox.shown,
+             QStringList{u"Запись невозможна: сейчас не играет ни одна радиостанция."_s});
     QCOMPARE(x.strip(), u"record"_s);
     QCOMPARE(x.main(), u"record"_s);
 }

@@ -179,12 +179,11 @@ void tst_myradio::addRefused_data()
     QTest::addColumn<QString>("url");
     QTest::addColumn<QString>("message");
     const QList<int> all{1, 2, 3, 4, 5, 6, 7, 8, 9};
-    QTest::newRow("no name") << QList<int>{} << QString() << u"http://x.example/"_s
-                             << TMyRadioForm::fieldsMissingText();
-    QTest::newRow("no address") << QList<int>{} << u"X"_s << QString() << TMyRadioForm::fieldsMissingText();
-    QTest::newRow("neither, all slots taken") << all << QString() << QString()
-                                              << TMyRadioForm::fieldsMissingText();
-    QTest::newRow("all slots taken") << all << u"X"_s << u"http://x.example/"_s << TMyRadioForm::noFreeSlotText();
+    const QString missing = u"Некорректно заполнены обязательные поля"_s;
+    QTest::newRow("no name") << QList<int>{} << QString() << u"http://x.example/"_s << missing;
+    QTest::newRow("no address") << QList<int>{} << u"X"_s << QString() << missing;
+    QTest::newRow("neither, all slots taken") << all << QString() << QString() << missing;
+    QTest::newRow("all slots taken") << all << u"X"_s << u"http://x.example/"_s << u"Нет свободных кнопок"_s;
     // clang-format on
 }
 

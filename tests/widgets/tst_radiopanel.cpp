@@ -395,7 +395,8 @@ void tst_radiopanel::silentWithoutStation()
     QCOMPARE(r.p.messageBox.shown, QStringList{});
     // Recording says why it cannot start, and the buttons stay.
     QVERIFY(!r.record());
-    QCOMPARE(r.p.messageBox.shown, QStringList{RadioPanel::nothingPlaysText()});
+    QCOMPARE(r.p.messageBox.shown,
+             QStringList{u"Запись невозможна: сейчас не играет ни одна радиостанция."_s});
     QCOMPARE(r.recordButtons(), u"record"_s);
     for (const QString &call : r.p.audio.calls)
         QVERIFY2(!call.startsWith(u"Encode_Start"_s), qPrintable(call));
@@ -426,7 +427,7 @@ void tst_radiopanel::recording_data()
         << std::optional(u"Other"_s) << false << true << QString() << u"record"_s << QString() << u"MyRecord"_s;
     QTest::newRow("encoder does not start")
         << untouched << true << false << u"MyRecord.mp3"_s << u"record"_s
-        << RadioPanel::encoderFailedText() << u"MyRecord"_s;
+        << u"Не удалось запустить кодировщик lame, запись не начата."_s << u"MyRecord"_s;
     // clang-format on
 }
 
