@@ -103,11 +103,10 @@ LocalPages::Kind LocalPages::kindOf(const QString &address) const
 
 QString LocalPages::text(const char *key, const char16_t *russian) const
 {
-    const QString fallback = QString::fromUtf16(russian);
     if (!m_ctx || !m_ctx->languageFile)
-        return fallback;
-    const QString value = m_ctx->languageFile->readString(Section, QString::fromLatin1(key), {});
-    return value.trimmed().isEmpty() ? fallback : value;
+        return QString::fromUtf16(russian);
+    QString value = m_ctx->languageFile->readString(Section, QString::fromLatin1(key), {});
+    return value.trimmed().isEmpty() ? QString::fromUtf16(russian) : value;
 }
 
 QString LocalPages::pageFor(const QString &address, const QRect &area) const
