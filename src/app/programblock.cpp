@@ -9,6 +9,7 @@
 #include "settings/tsettingform.h"
 #include "ui/skinengine.h"
 #include "ui/windowutil.h"
+#include "web/localpages.h"
 #include "web/tbrowser2form.h"
 #include "web/tdonationform.h"
 #include "web/tkorbinaform.h"
@@ -18,10 +19,13 @@
 
 namespace vidmo {
 
-ProgramBlock::ProgramBlock(Services services) : m_skins(std::make_unique<SkinEngine>())
+ProgramBlock::ProgramBlock(Services services)
+    : m_skins(std::make_unique<SkinEngine>()), m_localPages(std::make_unique<LocalPages>(&m_ctx))
 {
     m_ctx.services = std::move(services);
     m_ctx.skins = m_skins.get();
+    if (m_ctx.services.webViews)
+        m_ctx.services.webViews->setLocalPages(m_localPages.get());
 }
 
 ProgramBlock::~ProgramBlock()
@@ -30,6 +34,8 @@ ProgramBlock::~ProgramBlock()
         m_windows.pop_back();
     m_ctx.windows = Windows{};
     m_ctx.mainWindow = nullptr;
+    if (m_ctx.services.webViews)
+        m_ctx.services.webViews->setLocalPages(nullptr);
 }
 
 void ProgramBlock::createWindows()

@@ -11,6 +11,7 @@ class QWidget;
 
 namespace vidmo {
 
+class LocalPages;
 class SkinEngine;
 
 // The program block: creates every window once, in the fixed order (later
@@ -35,6 +36,8 @@ public:
 private:
     AppContext m_ctx;
     std::unique_ptr<SkinEngine> m_skins;
+    // What the web views show where a load fails; they read it until the end.
+    std::unique_ptr<LocalPages> m_localPages;
     std::vector<std::unique_ptr<QWidget>> m_windows;
 };
 

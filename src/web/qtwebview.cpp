@@ -2,6 +2,7 @@
 #include "web/qtwebview.h"
 
 #include "catalogue/pagename.h"
+#include "web/localpages.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -11,6 +12,7 @@
 #include <QStringList>
 #include <QTimer>
 #include <QVariantMap>
+#include <QWebEngineLoadingInfo>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
 #include <QWebEngineScript>
@@ -115,6 +117,9 @@ QWebEnginePage *QtWebView::ensurePage()
         s->setAttribute(QWebEngineSettings::PluginsEnabled, true);
         // A channel starts playing when its page opens, not on a click.
         s->setAttribute(QWebEngineSettings::PlaybackRequiresUserGesture, false);
+        // A failed load shows our own page; the engine's would flash first.
+        s->setAttribute(QWebEngineSettings::ErrorPageEnabled, false);
+        connect(m_page, &QWebEnginePage::loadingChanged, this, &QtWebView::pageLoadingChanged);
         setPage(m_page);
     }
     return m_page;
@@ -123,7 +128,41 @@ QWebEnginePage *QtWebView::ensurePage()
 void QtWebView::startLoad(const QString &address)
 {
     m_loaded = address;
+    m_failed.clear();
     ensurePage()->load(urlFor(address));
+}
+
+QRect QtWebView::shownArea() const
+{
+    const QWidget *parent = parentWidget();
+    if (!parent)
+        return rect();
+    // The parent's rectangle in the view's coordinates, cut to the view.
+    return rect() & QRect(mapFromParent(QPoint(0, 0)), parent->size());
+}
+
+void QtWebView::pageLoadingChanged(const QWebEngineLoadingInfo &info)
+{
+    if (info.status() != QWebEngineLoadingInfo::LoadFailedStatus)
+        return;
+    // -3: a newer load took the frame over; what it shows is not ours to replace.
+    constexpr int Aborted = -3;
+    if (info.errorDomain() == QWebEngineLoadingInfo::InternalErrorDomain
+        && info.errorCode() == Aborted)
+        return;
+    const QUrl url = info.url();
+    if (url.scheme() == u"data" || (!m_failed.isEmpty() && url == m_failed))
+        return;
+    m_failed = url;
+    static const LocalPages builtIn;
+    const ILocalPages *pages = m_localPages ? m_localPages : &builtIn;
+    // The address as the program gave it where it is the one that failed.
+    QString address = url.isLocalFile() ? url.toLocalFile() : url.toString();
+    if (url == urlFor(m_loaded))
+        address = m_loaded;
+    // With the failed address as its base the view keeps that address, and a
+    // later load of any address, that one too, replaces our page as usual.
+    m_page->setHtml(pages->pageFor(address, shownArea()), url);
 }
 
 void QtWebView::load(const QString &address)
@@ -277,7 +316,9 @@ void QtWebView::releaseClickedDocument()
 
 IWebView *QtWebViewFactory::create(QWidget *parent, ViewLoading loading)
 {
-    return new QtWebView(parent, loading);
+    auto *view = new QtWebView(parent, loading);
+    view->setLocalPages(m_localPages);
+    return view;
 }
 
 } // namespace vidmo

@@ -8,6 +8,7 @@
 #include <QVariant>
 #include <QWebEngineView>
 
+class QWebEngineLoadingInfo;
 class QWebEngineProfile;
 class QWebEnginePage;
 
@@ -23,6 +24,9 @@ void allowWebEngineAsRoot();
 // keeps the address and loads the last one when it is first shown, so hidden
 // windows spawn no renderer. Any other view loads at once. The page object
 // itself is made by the first real load, or by prepareHidden().
+//
+// A load that fails shows a page of our own (ILocalPages) instead of the
+// engine's error page; the address asked for stays the view's address.
 class QtWebView final : public QWebEngineView, public IWebView
 {
     Q_OBJECT
@@ -52,6 +56,10 @@ public:
     bool hasPage() const { return m_page != nullptr; }
     // How long a page access waits for the page to answer.
     void setAccessTimeout(int ms) { m_accessTimeoutMs = ms; }
+    // What a failed load shows; nullptr: the built-in Russian pages.
+    void setLocalPages(const ILocalPages *pages) { m_localPages = pages; }
+    // The part of the view its window shows, in the view's own pixels.
+    QRect shownArea() const;
 
     // What an address opens: a local path (leading '/') as a file URL, with
     // trailing blanks and dots dropped from each component; anything else as
@@ -68,6 +76,7 @@ protected:
 private:
     QWebEnginePage *ensurePage();
     void startLoad(const QString &address);
+    void pageLoadingChanged(const QWebEngineLoadingInfo &info);
     // Runs body in the page with `args` bound; see the .cpp for the helpers
     // body may use. Returns what body returns, or throws PageAccessError;
     // `document`, if given, receives the time origin of the document it ran in.
@@ -81,6 +90,10 @@ private:
     QString m_loaded;
     bool m_pending = false;
     int m_accessTimeoutMs = 5000;
+    const ILocalPages *m_localPages = nullptr;
+    // The address whose failure our own page now stands in for. Its own
+    // load must never count as another failure of that address.
+    QUrl m_failed;
     // Accesses now waiting for the page (nested event loops).
     int m_accessDepth = 0;
     // The time origin of the document clicked in the running handler; 0: none.
@@ -93,6 +106,10 @@ class QtWebViewFactory final : public IWebViewFactory
 {
 public:
     IWebView *create(QWidget *parent, ViewLoading loading) override;
+    void setLocalPages(const ILocalPages *pages) override { m_localPages = pages; }
+
+private:
+    const ILocalPages *m_localPages = nullptr;
 };
 
 } // namespace vidmo

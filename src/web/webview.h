@@ -2,6 +2,7 @@
 
 #include "ui/failure.h"
 
+#include <QRect>
 #include <QString>
 
 class QWidget;
@@ -72,12 +73,27 @@ enum class ViewLoading {
     WhenShown, // hidden, it keeps the last address and loads it when first shown
 };
 
+// The pages of our own a view shows where a load failed: the engine's own
+// error page is English and, in a view that shows only a cut-out of its
+// page, cut off.
+class ILocalPages
+{
+public:
+    virtual ~ILocalPages() = default;
+    // The whole HTML document to show instead of `address`. `area` is the part
+    // of the view its window shows, in the view's own pixels.
+    virtual QString pageFor(const QString &address, const QRect &area) const = 0;
+};
+
 class IWebViewFactory
 {
 public:
     virtual ~IWebViewFactory() = default;
     // Creates a view whose widget is a child of parent (owned by it).
     virtual IWebView *create(QWidget *parent, ViewLoading loading) = 0;
+    // The local pages of the views made from now on. Views that cannot fail
+    // to load (test doubles) need none.
+    virtual void setLocalPages(const ILocalPages *pages) { static_cast<void>(pages); }
 };
 
 } // namespace vidmo

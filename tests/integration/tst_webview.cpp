@@ -59,7 +59,8 @@ public:
             }
         });
     }
-    bool listen() { return m_server.listen(QHostAddress::LocalHost, 0); }
+    bool listen(quint16 port = 0) { return m_server.listen(QHostAddress::LocalHost, port); }
+    quint16 port() const { return m_server.serverPort(); }
     QString url(const QString &path) const
     {
         return QStringLiteral("http://127.0.0.1:%1%2").arg(m_server.serverPort()).arg(path);
@@ -117,6 +118,29 @@ QHash<QString, QString> formFields(const QByteArray &body)
     return fields;
 }
 
+// A port on 127.0.0.1 that nothing listens on: one the system just gave out.
+quint16 closedPort()
+{
+    QTcpServer probe;
+    return probe.listen(QHostAddress::LocalHost, 0) ? probe.serverPort() : 0;
+}
+
+// The text of what the view shows, and where that document says it is.
+struct Shows
+{
+    QString text;
+    QString location;
+};
+
+Shows shows(QWebEnginePage *page)
+{
+    QVariant v;
+    if (!evaluate(page, u"[document.body ? document.body.innerText : '', location.href]"_s, &v))
+        return {};
+    const QVariantList list = v.toList();
+    return {list.value(0).toString(), list.value(1).toString()};
+}
+
 // A shown window with one view. Shown, so that loads are not deferred.
 struct Shown
 {
@@ -172,6 +196,10 @@ private Q_SLOTS:
     void accessErrors();
     void accessWithoutDocument();
     void accessTimesOut();
+    void failedLoadShowsLocalPage_data();
+    void failedLoadShowsLocalPage();
+    void localPageInShownCutOut();
+    void sameAddressLoadsOnceReachable();
 
 private:
     QtWebView *loginPage();
@@ -544,6 +572,99 @@ void tst_webview::accessTimesOut()
     // The late answer is dropped; the next access gets its own.
     view->setAccessTimeout(10000);
     QCOMPARE(view->formCount(), 2);
+}
+
+void tst_webview::failedLoadShowsLocalPage_data()
+{
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<QString>("shownAddress");
+
+    const QString closed = u"http://127.0.0.1:%1/title/2.4.html"_s.arg(closedPort());
+    QTest::newRow("server not listening") << closed << closed;
+    QTest::newRow("no such local page") << page(u"music/none.htm"_s) << page(u"music/none.htm"_s);
+    QTest::newRow("local page, trailing blank")
+        << page(u"music/none.htm "_s) << page(u"music/none.htm"_s);
+}
+
+// Where a load fails the view shows our own short page, never the engine's
+// English one; the view keeps the address it was given, and the next address
+// loads as usual.
+void tst_webview::failedLoadShowsLocalPage()
+{
+    QFETCH(QString, address);
+    QFETCH(QString, shownAddress);
+    LoopbackServer server;
+    QVERIFY(server.listen());
+    Shown shown;
+    QtWebView *view = shown.view;
+    QSignalSpy started(view, &QWebEngineView::loadStarted);
+
+    view->load(address);
+    QTRY_VERIFY_WITH_TIMEOUT(shows(view->page()).text.contains(u"Страница не открылась"_s), 20000);
+    const Shows failed = shows(view->page());
+    QVERIFY2(failed.text.contains(u"Не удалось загрузить страницу"_s), qPrintable(failed.text));
+    QVERIFY2(failed.text.contains(u"Адрес: "_s + shownAddress), qPrintable(failed.text));
+    QVERIFY2(!failed.location.startsWith(u"chrome-error"_s), qPrintable(failed.location));
+    QCOMPARE(view->url(), QtWebView::urlFor(address));
+    QCOMPARE(view->requestedAddress(), address);
+    // Our page is shown once: it does not fail in its turn.
+    const qsizetype loads = started.count();
+    QVERIFY(!started.wait(1500));
+    QCOMPARE(started.count(), loads);
+
+    // A reachable page after it, from a server and from the disk.
+    QVERIFY(shown.open(server.url(u"/page"_s)));
+    QCOMPARE(view->title(), u"received"_s);
+    QVERIFY(shown.open(page(u"ort.htm"_s)));
+    QCOMPARE(view->title(), u"ORT"_s);
+    QVERIFY(!shows(view->page()).text.contains(u"Страница не открылась"_s));
+}
+
+// An outside-site window shows only a cut-out of its view: our page's text
+// lies in that cut-out, not in the part the window hides.
+void tst_webview::localPageInShownCutOut()
+{
+    QtWebViewFactory factory;
+    QWidget window;
+    window.resize(714, 423);
+    auto *view = static_cast<QtWebView *>(factory.create(&window, vidmo::ViewLoading::AtOnce));
+    view->setGeometry(-25, -215, 740, 660);
+    window.show();
+    QCOMPARE(view->shownArea(), QRect(25, 215, 714, 423));
+
+    view->load(u"http://127.0.0.1:%1/"_s.arg(closedPort()));
+    QTRY_VERIFY_WITH_TIMEOUT(shows(view->page()).text.contains(u"Страница не открылась"_s), 20000);
+    QVariant box;
+    QVERIFY(evaluate(view->page(),
+                     u"(() => { const r = document.querySelector('h1').getBoundingClientRect();"
+                     u" return [r.left, r.top, r.right, r.bottom]; })()"_s,
+                     &box));
+    const QVariantList r = box.toList();
+    const QRectF heading(QPointF(r.value(0).toDouble(), r.value(1).toDouble()),
+                         QPointF(r.value(2).toDouble(), r.value(3).toDouble()));
+    QVERIFY2(QRectF(view->shownArea()).contains(heading),
+             qPrintable(u"heading at %1,%2 %3x%4"_s.arg(heading.x())
+                            .arg(heading.y())
+                            .arg(heading.width())
+                            .arg(heading.height())));
+}
+
+// The address that failed loads as soon as its server answers.
+void tst_webview::sameAddressLoadsOnceReachable()
+{
+    const quint16 port = closedPort();
+    const QString address = u"http://127.0.0.1:%1/start8"_s.arg(port);
+    Shown shown;
+    shown.view->load(address);
+    QTRY_VERIFY_WITH_TIMEOUT(shows(shown.view->page()).text.contains(u"Страница не открылась"_s),
+                             20000);
+
+    LoopbackServer server;
+    if (!server.listen(port))
+        QSKIP("the port was taken meanwhile");
+    QVERIFY(shown.open(address));
+    QCOMPARE(shown.view->title(), u"received"_s);
+    QVERIFY(server.find("GET"));
 }
 
 // Qt WebEngine 6.4 now and then deadlocks in its own teardown at process

@@ -142,6 +142,23 @@ const KeyRow kKeys[] = {
     {"Message", "somethingiswrong", ""},
     {"RadioStatus", "Connecting", "Подключение…"},
     {"RadioStatus", "Unavailable", "Станция недоступна"},
+    // The pages of our own that the web views show where a load failed.
+    {"LocalPages", "StartHeading", "Добро пожаловать в Vidmo Player!"},
+    {"LocalPages", "StartServer",
+     "Сервер программы сейчас недоступен, поэтому вы видите эту страницу. Смотреть и слушать "
+     "каналы можно и без него."},
+    {"LocalPages", "StartFirst", "С чего начать:"},
+    {"LocalPages", "StartCategory", "Выберите категорию в ряду кнопок над этой страницей."},
+    {"LocalPages", "StartChannel", "Нажмите на канал в списке справа: он откроется здесь."},
+    {"LocalPages", "StartSources",
+     "Чтобы добавить свой источник каналов, откройте окно настроек (кнопка «Настройки» внизу "
+     "окна) и перейдите к источникам каналов."},
+    {"LocalPages", "TitleText",
+     "Выберите канал в списке справа. Каналы некоторых сайтов открываются в отдельном окне."},
+    {"LocalPages", "FailedHeading", "Страница не открылась"},
+    {"LocalPages", "FailedText",
+     "Не удалось загрузить страницу. Проверьте подключение к Интернету и попробуйте ещё раз."},
+    {"LocalPages", "Address", "Адрес:"},
 };
 
 const char *const kFiles[] = {"Russian.lng", "Ukraine.lng", "England.lng", "Belarusian.lng",
