@@ -91,7 +91,7 @@ QString TMyRadioForm::noFreeSlotText() { return QStringLiteral("Нет своб�
 void TMyRadioForm::showEvent(QShowEvent *event)
 {
     SecondaryWindow::showEvent(event);
-    if (!event->spontaneous())
+    if (isNewShow(event))
         FormShow();
 }
 

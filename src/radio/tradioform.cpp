@@ -28,7 +28,7 @@ constexpr StripButton Strip[] = {
 
 } // namespace
 
-TRadioForm::TRadioForm(AppContext &ctx) : SecondaryWindow(ctx)
+TRadioForm::TRadioForm(AppContext &ctx) : SecondaryWindow(ctx, MainWindowTie::InItsPlace)
 {
     setupWindow(this, QStringLiteral("RadioForm"), ClientWidth, ClientHeight,
                 TitleButtons::TitleOnly);
