@@ -14,7 +14,6 @@
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
-#include <QDialog>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -314,7 +313,7 @@ void TestWindowsX11::trayTakesSecondaryWindows()
     QVERIFY(showManaged(fav));
     // Moved by the user: it comes back where it was left.
     xdotool({u"windowmove"_s, xid(fav), u"30"_s, u"40"_s});
-    QTRY_COMPARE(clientRect(xid(fav)).topLeft().x() < 100, true);
+    QTRY_VERIFY(clientRect(xid(fav)).left() < 100);
     const QRect place = clientRect(xid(fav));
 
     xdotool({u"windowminimize"_s, xid(m)});
