@@ -102,7 +102,7 @@ bool showManaged(QWidget *w)
 
 // A program directory of its own holding the real program, so that its
 // Setting.ini and its single-instance key are the test's.
-bool installProgram(const QString &dir)
+bool installProgram(const QString &dir, const QByteArray &trayValue = "0")
 {
     const QString built = QStringLiteral(VIDMO_PROGRAM_DIR);
     if (!QDir().mkpath(dir + u"/Language"_s)
@@ -111,7 +111,8 @@ bool installProgram(const QString &dir)
     for (const QString &name : QDir(built + u"Language"_s).entryList(QDir::Files))
         QFile::copy(built + u"Language/"_s + name, dir + u"/Language/"_s + name);
     QFile settings(dir + u"/Setting.ini"_s);
-    return settings.open(QIODevice::WriteOnly) && settings.write("[InTray]\nuseInTray=0\n") > 0;
+    return settings.open(QIODevice::WriteOnly)
+           && settings.write("[InTray]\nuseInTray=" + trayValue + "\n") > 0;
 }
 
 // The main window of the program running as pid, once it is on the screen.
@@ -445,23 +446,35 @@ void TestWindowsX11::secondStartRaisesFirst_data()
 {
     QTest::addColumn<bool>("sessionBus");
     QTest::addColumn<bool>("otherInstall");
+    QTest::addColumn<bool>("inTray"); // minimised to a tray host, else to the taskbar
 
-    QTest::newRow("session bus") << true << true;
-    QTest::newRow("no session bus") << false << false;
+    QTest::newRow("session bus") << true << true << false;
+    QTest::newRow("no session bus") << false << false << false;
+    QTest::newRow("session bus, from the tray") << true << false << true;
 }
 
 void TestWindowsX11::secondStartRaisesFirst()
 {
     QFETCH(bool, sessionBus);
     QFETCH(bool, otherInstall);
+    QFETCH(bool, inTray);
 
+    QProcess trayer;
+    auto stopTrayer = qScopeGuard([&trayer] { stopProgram(trayer); });
+    if (inTray) {
+        trayer.start(u"trayer"_s,
+                     {u"--edge"_s, u"top"_s, u"--align"_s, u"right"_s, u"--widthtype"_s, u"pixel"_s,
+                      u"--width"_s, u"120"_s, u"--height"_s, u"32"_s});
+        QVERIFY(trayer.waitForStarted());
+        QTRY_VERIFY_WITH_TIMEOUT(QSystemTrayIcon::isSystemTrayAvailable(), 15000);
+    }
     PrivateBus bus;
     if (sessionBus)
         QVERIFY(bus.start());
     QTemporaryDir tmp;
     QVERIFY(tmp.isValid());
     const QString dir = tmp.path() + u"/program"_s;
-    QVERIFY(installProgram(dir));
+    QVERIFY(installProgram(dir, inTray ? "1" : "0"));
     const QString runtime = tmp.path() + u"/runtime"_s;
     QVERIFY(QDir().mkpath(runtime));
     QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
@@ -486,7 +499,8 @@ void TestWindowsX11::secondStartRaisesFirst()
                             120000));
     QTRY_COMPARE_WITH_TIMEOUT(wmState(window), u"Normal"_s, 30000);
     xdotool({u"windowminimize"_s, window});
-    QTRY_COMPARE_WITH_TIMEOUT(wmState(window), u"Iconic"_s, 10000);
+    // In the tray the window is withdrawn: only the icon leads back.
+    QTRY_COMPARE_WITH_TIMEOUT(wmState(window), inTray ? QString() : u"Iconic"_s, 10000);
     if (sessionBus) {
         // The running program holds its name on the bus.
         QDBusConnection test = QDBusConnection::connectToBus(bus.address, u"test"_s);
