@@ -2,6 +2,7 @@
 
 #include "app/mpris.h"
 #include "app/programblock.h"
+#include "app/singleinstance.h"
 #include "app/tform1.h"
 #include "radio/gst/gstaudioengine.h"
 #include "radio/recordingfile.h"
@@ -28,8 +29,16 @@ int runProgram(QApplication &app, const RunOptions &options)
     QApplication::setApplicationName(QStringLiteral("vidmo-player"));
     QApplication::setApplicationDisplayName(QStringLiteral("Vidmo Player"));
     QApplication::setQuitOnLastWindowClosed(false);
-    loadLayoutFonts();
 
+    const QString programDir = options.programDir.isEmpty()
+                                   ? QCoreApplication::applicationDirPath() + QLatin1Char('/')
+                                   : options.programDir;
+    // Before anything slow starts: a second start only hands over and ends.
+    SingleInstance instance(programDir);
+    if (!instance.claim())
+        return 0;
+
+    loadLayoutFonts();
     QtMessageBox messageBox;
     DesktopShell shell;
     QtWebViewFactory webViews;
@@ -37,9 +46,7 @@ int runProgram(QApplication &app, const RunOptions &options)
     GstAudioEngine audio;
 
     Services services;
-    services.programDir = options.programDir.isEmpty()
-                              ? QCoreApplication::applicationDirPath() + QLatin1Char('/')
-                              : options.programDir;
+    services.programDir = programDir;
     services.serverBase = options.serverBase.isEmpty() ? QStringLiteral(VIDMO_SERVER_BASE)
                                                        : options.serverBase;
     services.musicDir = musicFolder();
@@ -51,8 +58,12 @@ int runProgram(QApplication &app, const RunOptions &options)
 
     ProgramBlock program(std::move(services));
     program.createWindows();
-    QObject::connect(program.context().windows.Form1, &TForm1::closed, &app,
-                     &QCoreApplication::quit, Qt::QueuedConnection);
+    TForm1 *main = program.context().windows.Form1;
+    QObject::connect(main, &TForm1::closed, &app, &QCoreApplication::quit, Qt::QueuedConnection);
+    // A second start brings the program back as the tray icon does: from the
+    // tray or the minimised state, with its other windows, in front.
+    QObject::connect(&instance, &SingleInstance::activationRequested, main,
+                     &TForm1::TrayIcon1DblClick);
     // The desktop's media controls, where there is a session bus.
     Mpris mpris(program.context());
     mpris.registerOn(QDBusConnection::sessionBus());

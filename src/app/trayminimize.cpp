@@ -4,12 +4,30 @@
 #include "radio/tradioform.h"
 #include "settings/tsettingform.h"
 #include "ui/appcontext.h"
+#include "ui/windowutil.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QLineEdit>
 #include <QSystemTrayIcon>
 
 namespace vidmo {
+
+namespace {
+
+// The program's other windows on the screen now: dialogs, the kind that is
+// transient for the main window. A modal one stays: hiding it would end it.
+QList<QPointer<QWidget>> shownSecondaryWindows(const QWidget *programWindow)
+{
+    QList<QPointer<QWidget>> list;
+    for (QWidget *w : QApplication::topLevelWidgets()) {
+        if (w != programWindow && w->windowType() == Qt::Dialog && !w->isHidden() && !w->isModal())
+            list << w;
+    }
+    return list;
+}
+
+} // namespace
 
 TrayMinimize::TrayMinimize(AppContext &ctx) : QObject(nullptr), m_ctx(ctx) {}
 
@@ -59,6 +77,9 @@ void TrayMinimize::minimise()
     // Two independent tests, as the setting has two meaningful values.
     if (value == u"1" && trayHere) {
         m_inTray = window;
+        m_inTrayWith = shownSecondaryWindows(window);
+        for (const auto &w : std::as_const(m_inTrayWith))
+            w->hide();
         window->hide(); // off the screen and off the taskbar; the tray icon leads back
     }
     if (value == u"0" || (value == u"1" && !trayHere))
@@ -72,9 +93,25 @@ void TrayMinimize::restoreFromTray()
     m_restoring = true;
     window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
     window->show();
+    for (const auto &w : std::as_const(m_inTrayWith)) {
+        if (w)
+            showReturning(w);
+    }
+    m_inTrayWith.clear();
     m_restoring = false;
+    // Minimised with the window by the window manager; a restore that does not
+    // come from it (a second start of the program) brings them back here.
+    for (QWidget *w : QApplication::topLevelWidgets()) {
+        if (w->windowType() == Qt::Dialog && !w->isHidden() && w->isMinimized())
+            w->setWindowState(w->windowState() & ~Qt::WindowMinimized);
+    }
     window->raise();
     window->activateWindow();
+    // A modal window open over it stays the one that takes the input.
+    if (QWidget *modal = QApplication::activeModalWidget()) {
+        modal->raise();
+        modal->activateWindow();
+    }
 }
 
 QString TrayMinimize::toolTip(const QString &station, const QString &detail)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -29,7 +30,11 @@ public:
     // the main window, or the mini radio that stands in its place.
     void install();
 
-    void minimise();        // AppMinimize
+    // The secondary windows go to the tray and come back with the program's
+    // window; on the taskbar the window manager minimises them with it, as
+    // they are transient for it.
+    void minimise(); // AppMinimize
+    // Also what a second start of the program asks of the running one.
     void restoreFromTray(); // TrayIcon1DblClick
 
     // The tray icon's tool tip: the program and the station playing, if any,
@@ -50,8 +55,9 @@ private:
     QWidget *currentWindow() const;
 
     AppContext &m_ctx;
-    QPointer<QWidget> m_minimised; // the window whose minimise is answered next
-    QPointer<QWidget> m_inTray;    // the window the tray icon brings back
+    QPointer<QWidget> m_minimised;         // the window whose minimise is answered next
+    QPointer<QWidget> m_inTray;            // the window the tray icon brings back
+    QList<QPointer<QWidget>> m_inTrayWith; // the secondary windows that went with it
     bool m_restoring = false;
 };
 

@@ -106,7 +106,7 @@ QString TMyRadioForm::noFreeSlotText() const
 void TMyRadioForm::showEvent(QShowEvent *event)
 {
     SecondaryWindow::showEvent(event);
-    if (!event->spontaneous())
+    if (isNewShow(event))
         FormShow();
 }
 

@@ -40,7 +40,7 @@ constexpr WindowText Texts[] = {
 
 } // namespace
 
-TRadioForm::TRadioForm(AppContext &ctx) : SecondaryWindow(ctx)
+TRadioForm::TRadioForm(AppContext &ctx) : SecondaryWindow(ctx, MainWindowTie::InItsPlace)
 {
     setupWindow(this, QStringLiteral("RadioForm"), ClientWidth, ClientHeight,
                 TitleButtons::TitleOnly);

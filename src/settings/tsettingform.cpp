@@ -91,7 +91,7 @@ private:
 };
 
 TSettingForm::TSettingForm(AppContext &ctx)
-    : QDialog(nullptr), m_ctx(ctx), m_actions(std::make_unique<SettingsActions>(ctx)),
+    : SecondaryWindow(ctx), m_actions(std::make_unique<SettingsActions>(ctx)),
       m_progress(std::make_unique<Progress>(*this))
 {
     // Known to the others before the creation handler runs, which puts texts on it.

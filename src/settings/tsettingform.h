@@ -1,6 +1,7 @@
 #pragma once
 
 #include "settings/sleeptimer.h"
+#include "ui/secondarywindow.h"
 
 #include <QDialog>
 
@@ -28,7 +29,7 @@ class Updater;
 
 // The settings window. Its creation loads Setting.ini and the language file;
 // afterwards its controls hold the live settings that other windows read.
-class TSettingForm final : public QDialog
+class TSettingForm final : public SecondaryWindow<QDialog>
 {
     Q_OBJECT
 
@@ -149,7 +150,6 @@ private:
     void setTransferButtonsEnabled(bool enabled);
     void showMessage(const char *key);
 
-    AppContext &m_ctx;
     std::unique_ptr<SettingsFile> m_settingsFile;
     std::unique_ptr<SettingsActions> m_actions;
     std::unique_ptr<Updater> m_updater;

@@ -19,7 +19,8 @@ void setupWindow(QWidget *window, const QString &objectName, int clientWidth, in
                  TitleButtons buttons, bool sizeable)
 {
     window->setObjectName(objectName);
-    Qt::WindowFlags flags = Qt::Window | Qt::CustomizeWindowHint;
+    Qt::WindowFlags flags = (window->windowType() == Qt::Dialog ? Qt::Dialog : Qt::Window)
+                            | Qt::CustomizeWindowHint;
     switch (buttons) {
     case TitleButtons::TitleOnly:
         flags |= Qt::WindowTitleHint;
@@ -91,19 +92,41 @@ void bringToFront(QWidget *window)
     window->activateWindow();
 }
 
+void makeTransientFor(QWidget *window, QWidget *owner)
+{
+    QWindow *ownerHandle = owner && !owner->isHidden() ? owner->windowHandle() : nullptr;
+    window->winId(); // the tie belongs to the native window
+    window->windowHandle()->setTransientParent(ownerHandle);
+}
+
+namespace {
+const char ReturningProperty[] = "vidmoReturning";
+} // namespace
+
+void showReturning(QWidget *window)
+{
+    window->setProperty(ReturningProperty, true);
+    window->show();
+    window->setProperty(ReturningProperty, QVariant());
+}
+
+bool isReturning(const QWidget *window) { return window->property(ReturningProperty).toBool(); }
+
 void centreOn(QWidget *window, const QWidget *reference)
 {
     QRect area;
     if (reference && reference->isVisible()) {
-        area = reference->frameGeometry();
+        area = reference->geometry();
     } else if (const QScreen *screen = QGuiApplication::primaryScreen()) {
         area = screen->availableGeometry();
     } else {
         return;
     }
-    QRect frame = window->frameGeometry();
-    frame.moveCenter(area.center());
-    window->move(frame.topLeft());
+    // Client area over client area: the frame of a window not shown yet is
+    // unknown, and the window manager frames both windows alike.
+    QRect client = window->geometry();
+    client.moveCenter(area.center());
+    window->move(client.topLeft() - (window->geometry().topLeft() - window->pos()));
 }
 
 void setStayOnTop(QWidget *window, bool onTop)

@@ -23,7 +23,9 @@ enum class TitleButtons {
 };
 
 // Makes a top-level window of a fixed client size with the given title-bar
-// buttons. `sizeable` windows keep the size only as their initial one.
+// buttons. `sizeable` windows keep the size only as their initial one. A
+// window made a dialog beforehand stays one. Fixed-size windows offer no
+// maximise: neither the flags nor the size hints allow it.
 void setupWindow(QWidget *window, const QString &objectName, int clientWidth, int clientHeight,
                  TitleButtons buttons, bool sizeable = false);
 
@@ -39,6 +41,18 @@ void attachContextMenu(QObject *context, std::span<SkinButton *const> buttons,
 
 // Shows a hidden window, or brings a shown one to the front, and activates it.
 void bringToFront(QWidget *window);
+
+// Makes window (a dialog) transient for owner, so that the window manager
+// keeps it above owner, gives it no taskbar entry of its own and minimises
+// and restores it with owner. A hidden owner leaves it transient for the
+// program as a whole.
+void makeTransientFor(QWidget *window, QWidget *owner);
+
+// Shows a window that was hidden only while the program was in the tray: in
+// its old place and without the work a new show of it does.
+void showReturning(QWidget *window);
+// True while showReturning() shows window.
+bool isReturning(const QWidget *window);
 
 // Centres window over reference (or over the screen when reference is null).
 void centreOn(QWidget *window, const QWidget *reference);

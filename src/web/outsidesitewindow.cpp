@@ -24,7 +24,7 @@ void OutsideSiteWindow::showEvent(QShowEvent *event)
 {
     SecondaryWindow::showEvent(event);
     // Only a hidden window becoming visible; a restore is not a show.
-    if (!event->spontaneous())
+    if (isNewShow(event))
         FormShow();
 }
 

@@ -122,7 +122,7 @@ void TBrowser2Form::sEdit2Click() { sEdit2->clear(); }
 void TBrowser2Form::showEvent(QShowEvent *event)
 {
     SecondaryWindow::showEvent(event);
-    if (!event->spontaneous())
+    if (isNewShow(event))
         FormShow();
 }
 
