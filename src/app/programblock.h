@@ -12,6 +12,8 @@ class QWidget;
 namespace vidmo {
 
 class SkinEngine;
+class SourceLibrary;
+class SettingsFile;
 
 // The program block: creates every window once, in the fixed order (later
 // windows read what earlier ones set up), and destroys them in reverse.
@@ -35,6 +37,9 @@ public:
 private:
     AppContext m_ctx;
     std::unique_ptr<SkinEngine> m_skins;
+    // Outlive the windows, which play from them.
+    std::unique_ptr<SettingsFile> m_sourcesSettings;
+    std::unique_ptr<SourceLibrary> m_sources;
     std::vector<std::unique_ptr<QWidget>> m_windows;
 };
 

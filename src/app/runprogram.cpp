@@ -5,6 +5,7 @@
 #include "radio/gst/gstaudioengine.h"
 #include "radio/recordingfile.h"
 #include "settings/networkhttpclient.h"
+#include "sources/networkplaylistfetcher.h"
 #include "ui/appcontext.h"
 #include "ui/qtplatform.h"
 #include "ui/windowutil.h"
@@ -33,6 +34,7 @@ int runProgram(QApplication &app, const RunOptions &options)
     QtWebViewFactory webViews;
     NetworkHttpClient http;
     GstAudioEngine audio;
+    NetworkPlaylistFetcher playlistFetcher;
 
     Services services;
     services.programDir = options.programDir.isEmpty()
@@ -46,6 +48,7 @@ int runProgram(QApplication &app, const RunOptions &options)
     services.webViews = &webViews;
     services.http = &http;
     services.audio = &audio;
+    services.playlistFetcher = &playlistFetcher;
 
     ProgramBlock program(std::move(services));
     program.createWindows();

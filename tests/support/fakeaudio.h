@@ -29,6 +29,8 @@ public:
                               void *proc, void *user) override;
     bool BASS_Encode_Stop(std::uint32_t handle) override;
     bool BASS_Free() override;
+    // Recorded as "NextStreamHeaders <agent>|<referrer>".
+    void setNextStreamHeaders(const QByteArray &userAgent, const QByteArray &referrer) override;
 
     // One line per call, e.g. "StreamFree 3", "ChannelSetAttribute 3 2 0.25".
     QStringList calls;
