@@ -82,7 +82,10 @@ void NetworkPlaylistFetcher::fetch(const QString &address, Progress progress, Do
             if (status >= 400) {
                 result = {FetchError::Http, QString::number(status), {}};
             } else if (reply->error() != QNetworkReply::NoError) {
-                result = {FetchError::Network, reply->errorString(), {}};
+                // Part of a list is not offered as the list.
+                const bool begun = !transfer->body.isEmpty() || reply->bytesAvailable() > 0;
+                result = {
+                    begun ? FetchError::Truncated : FetchError::Network, reply->errorString(), {}};
             } else {
                 transfer->body += reply->readAll();
                 result.data = std::move(transfer->body);

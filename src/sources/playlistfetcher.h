@@ -14,6 +14,7 @@ enum class FetchError {
     TooLarge,     // over the size limit; the transfer was abandoned
     Timeout,      // the server stopped answering
     Network,      // no connection, refused, dropped, bad address (detail: the reason)
+    Truncated,    // the transfer broke off part way
     NotAPlaylist, // it came, but holds no entry
     NoFile,       // a local path that cannot be read
 };

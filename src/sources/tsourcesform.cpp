@@ -160,6 +160,8 @@ QString TSourcesForm::errorText(int index) const
         return text("ErrorTimeout", u"сервер перестал отвечать");
     case FetchError::Network:
         return text("ErrorNetwork", u"нет связи с сервером");
+    case FetchError::Truncated:
+        return text("ErrorTruncated", u"передача оборвалась, плейлист пришёл не целиком");
     case FetchError::NotAPlaylist:
         return text("ErrorNotPlaylist", u"это не плейлист M3U");
     case FetchError::NoFile:

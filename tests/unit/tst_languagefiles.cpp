@@ -111,6 +111,7 @@ const KeyRow kKeys[] = {
     {"Sources", "ErrorTooLarge", "плейлист больше 20 МиБ"},
     {"Sources", "ErrorTimeout", "сервер перестал отвечать"},
     {"Sources", "ErrorNetwork", "нет связи с сервером"},
+    {"Sources", "ErrorTruncated", "передача оборвалась, плейлист пришёл не целиком"},
     {"Sources", "ErrorNotPlaylist", "это не плейлист M3U"},
     {"Sources", "ErrorNoFile", "файл не читается"},
     {"Sources", "Loading", "загрузка…"},
