@@ -16,9 +16,10 @@ namespace {
 bool isStatusMark(const QString &inner)
 {
     static const QRegularExpression mark(
-        QStringLiteral(R"(^(?:\d{3,4}[pi](?:\d{2})?|[fu]?hd|sd|hq|lq|[48]k|hevc|h\.?26[45]|)"
-                       R"(geo[- ]?blocked|not 24/7|24/7|backup|reserve|резерв|test|тест|)"
-                       R"(orig(?:inal)?|[+-]\d{1,2}|\d{2,3} ?fps)$)"),
+        QStringLiteral(
+            R"(^(?:\d{3,4}[pi](?:\d{2})?|[fu]?hd|sd|hq|lq|[48]k|hevc|h\.?26[45]|)"
+            R"(geo[- ]?blocked|not 24/7|24/7|backup|reserve|резерв|test|тест|)"
+            R"(orig(?:inal)?|[+-]\d{1,2}|\d{2,3} ?fps|(?:aac |mp3 )?\d{2,3} ?k(?:bps)?)$)"),
         QRegularExpression::CaseInsensitiveOption);
     return mark.match(inner.trimmed()).hasMatch();
 }
@@ -26,8 +27,8 @@ bool isStatusMark(const QString &inner)
 // The same marks as a last word: "Discovery HD", "Россия 1 720p".
 bool isQualityWord(const QString &word)
 {
-    static const QRegularExpression quality(
-        QStringLiteral(R"(^(?:\d{3,4}[pi](?:\d{2})?|[fu]?hd|sd|hq|lq|[48]k|hevc|h26[45])$)"));
+    static const QRegularExpression quality(QStringLiteral(
+        R"(^(?:\d{3,4}[pi](?:\d{2})?|[fu]?hd|sd|hq|lq|[48]k|hevc|h26[45]|\d{2,3}k)$)"));
     return quality.match(word).hasMatch();
 }
 
@@ -62,7 +63,6 @@ QChar lookAlike(QChar c)
     case u'х':
         return u'x';
     case u'і':
-        return u'i';
     case u'ї':
         return u'i';
     case u'ѕ':

@@ -34,7 +34,7 @@ public:
     virtual ~IPlaylistFetcher() = default;
 
     // The largest playlist taken: bigger ones are abandoned as they come.
-    static constexpr qint64 kMaxSize = 20 * 1024 * 1024;
+    static constexpr qint64 kMaxSize = qint64(20) * 1024 * 1024;
 
     using Progress = std::function<void(qint64 received, qint64 total)>;
     using Done = std::function<void(const FetchResult &result)>;

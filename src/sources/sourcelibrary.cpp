@@ -224,7 +224,8 @@ void SourceLibrary::fetch(int index)
         });
 }
 
-void SourceLibrary::startParse(int index, FetchResult result, bool cached, QDateTime copyTime)
+void SourceLibrary::startParse(int index, FetchResult result, bool cached,
+                               const QDateTime &copyTime)
 {
     const int generation = ++m_generation[size_t(index)];
     const QString address = m_slots[size_t(index)].address;

@@ -108,7 +108,7 @@ private:
     struct Matched;
     void load(int index, bool useCache);
     void fetch(int index);
-    void startParse(int index, FetchResult result, bool cached, QDateTime copyTime);
+    void startParse(int index, FetchResult result, bool cached, const QDateTime &copyTime);
     void applyParsed(int index, int generation, const Loaded &loaded);
     void rematch();
     int entryByAddress(const QString &address) const;

@@ -95,6 +95,8 @@ void TestCaptionMatcher::match_data()
     QTest::newRow("punctuation") << u"Наука 2.0."_s << QStringList{u"Наука 2-0"_s} << 0;
     QTest::newRow("HD suffix") << u"Россия 1"_s << QStringList{u"Россия 1 HD"_s} << 0;
     QTest::newRow("size and status marks") << u"Россия 1"_s << QStringList{u"Россия 1 (720p) [Not 24/7]"_s} << 0;
+    QTest::newRow("bit rate of a station") << u"Европа+"_s << QStringList{u"Europa Plus (128k)"_s, u"Europa Plus 64k"_s} << 0;
+    QTest::newRow("bit rate as a word") << u"Наше Радио"_s << QStringList{u"Наше Радио 320k"_s} << 0;
     QTest::newRow("geo-blocked") << u"Euronews"_s << QStringList{u"Euronews [Geo-blocked]"_s} << 0;
     QTest::newRow("HD that is part of the name") << u"1-HD"_s << QStringList{u"1"_s, u"1 HD"_s} << 1;
     QTest::newRow("plus is not dropped") << u"1+1"_s << QStringList{u"11"_s, u"1+1 FHD"_s} << 1;
