@@ -2,8 +2,10 @@
 // adding a playlist, progress, coverage, choices by hand, and what each fault
 // leaves on screen.
 #include "settings/settingsfile.h"
+#include "settings/tsettingform.h"
 #include "sources/sourcelibrary.h"
 #include "sources/tsourcesform.h"
+#include "testprogram.h"
 #include "ui/appcontext.h"
 
 #include <QDir>
@@ -14,6 +16,8 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QStandardPaths>
+#include <QTabWidget>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -131,6 +135,7 @@ private Q_SLOTS:
     void failedRefreshKeepsTheCopy();
     void staleCopyIsUsedAndFetchedAgain();
     void removeForgetsTheList();
+    void opensFromTheSettingsWindow();
 };
 
 void TestSourcesWindow::addShowsProgressThenCoverage()
@@ -300,6 +305,40 @@ void TestSourcesWindow::removeForgetsTheList()
     QVERIFY(!s.library->sourceFor(u"ОРТ"_s));
     QVERIFY(s.form->coverageLabel->text().startsWith(u"Найдено: 0 из"));
     QVERIFY(!QFile::exists(PlaylistCache(s.dir.path() + u"/cache"_s).fileFor(kAddress)));
+}
+
+// The settings window's button, in free space of the "Нет видео" tab, opens the
+// window on the program's own library; without a fetcher there is none.
+void TestSourcesWindow::opensFromTheSettingsWindow()
+{
+    QStandardPaths::setTestModeEnabled(true);
+    {
+        test::TestProgram bare;
+        bare.start();
+        QVERIFY(!bare.ctx().services.channelSources);
+        QVERIFY(!bare.settings()->sourcesButton->isEnabled());
+    }
+    test::TestProgram p;
+    FakeFetcher fetcher;
+    p.playlistFetcher = &fetcher;
+    p.start();
+    TSettingForm *settings = p.settings();
+    QPushButton *button = settings->sourcesButton;
+    QCOMPARE(button->parentWidget(), settings->sTabSheet3);
+    for (const QWidget *other : settings->sTabSheet3->findChildren<QWidget *>()) {
+        if (other != button && other->parentWidget() == settings->sTabSheet3 && !other->isHidden())
+            QVERIFY2(!other->geometry().intersects(button->geometry()),
+                     qPrintable(other->objectName()));
+    }
+    QVERIFY(button->isEnabled());
+    QCOMPARE(p.ctx().services.channelSources, static_cast<IChannelSources *>(p.ctx().sources));
+    settings->show();
+    settings->sPageControl1->setCurrentWidget(settings->sTabSheet3);
+    button->click();
+    auto *form = settings->findChild<TSourcesForm *>();
+    QVERIFY(form);
+    QVERIFY(form->isVisible());
+    QCOMPARE(form->channelTable->rowCount(), int(catalogueSourceCaptions().size()));
 }
 
 QTEST_MAIN(TestSourcesWindow)
