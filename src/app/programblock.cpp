@@ -7,6 +7,7 @@
 #include "radio/tradioform.h"
 #include "radio/tradiosaveform.h"
 #include "settings/tsettingform.h"
+#include "sources/sourcelibrary.h"
 #include "ui/skinengine.h"
 #include "ui/windowutil.h"
 #include "web/localpages.h"
@@ -26,6 +27,18 @@ ProgramBlock::ProgramBlock(Services services)
     m_ctx.skins = m_skins.get();
     if (m_ctx.services.webViews)
         m_ctx.services.webViews->setLocalPages(m_localPages.get());
+    if (IPlaylistFetcher *fetcher = m_ctx.services.playlistFetcher) {
+        // Setting.ini is read key by key, so this object and the settings
+        // window's see the same file.
+        m_sourcesSettings = std::make_unique<SettingsFile>(m_ctx.services.programDir
+                                                           + QStringLiteral("Setting.ini"));
+        m_sources = std::make_unique<SourceLibrary>(*m_sourcesSettings, fetcher,
+                                                    PlaylistCache(PlaylistCache::standardDir()),
+                                                    catalogueSourceCaptions());
+        m_ctx.sources = m_sources.get();
+        m_ctx.services.channelSources = m_sources.get();
+        m_sources->start();
+    }
 }
 
 ProgramBlock::~ProgramBlock()
@@ -36,6 +49,8 @@ ProgramBlock::~ProgramBlock()
     m_ctx.mainWindow = nullptr;
     if (m_ctx.services.webViews)
         m_ctx.services.webViews->setLocalPages(nullptr);
+    m_ctx.services.channelSources = nullptr;
+    m_ctx.sources = nullptr;
 }
 
 void ProgramBlock::createWindows()

@@ -7,6 +7,7 @@
 #include "radio/gst/gstaudioengine.h"
 #include "radio/recordingfile.h"
 #include "settings/networkhttpclient.h"
+#include "sources/networkplaylistfetcher.h"
 #include "ui/appcontext.h"
 #include "ui/qtplatform.h"
 #include "ui/windowutil.h"
@@ -44,6 +45,7 @@ int runProgram(QApplication &app, const RunOptions &options)
     QtWebViewFactory webViews;
     NetworkHttpClient http;
     GstAudioEngine audio;
+    NetworkPlaylistFetcher playlistFetcher;
 
     Services services;
     services.programDir = programDir;
@@ -55,6 +57,7 @@ int runProgram(QApplication &app, const RunOptions &options)
     services.webViews = &webViews;
     services.http = &http;
     services.audio = &audio;
+    services.playlistFetcher = &playlistFetcher;
 
     ProgramBlock program(std::move(services));
     program.createWindows();

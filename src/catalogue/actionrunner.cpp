@@ -2,7 +2,9 @@
 
 #include "app/tform1.h"
 #include "catalogue/catalogue.h"
+#include "catalogue/channelsource.h"
 #include "navigation/categorynavigator.h"
+#include "radio/audioengine.h"
 #include "radio/radiopanel.h"
 #include "ui/appcontext.h"
 #include "ui/failure.h"
@@ -83,7 +85,7 @@ void ActionRunner::run(const TChannelEntry &row) const
         form.Chromium1->load(page == row.Page ? dir + row.Page : page);
         showProgramme(row);
         form.radio().setNextStationName(row.Caption);
-        form.StartRadioStream(row.StreamUrl);
+        form.StartRadioStream(streamFor(row));
         break;
     }
     case ChannelKind::OutsideWindow:
@@ -98,6 +100,20 @@ void ActionRunner::run(const TChannelEntry &row) const
         CategoryNavigator(m_ctx).applyPage(row.CategoryKey);
         break;
     }
+}
+
+QByteArray ActionRunner::streamFor(const TChannelEntry &row) const
+{
+    // A playlist entry for the station plays instead of its fixed address,
+    // with the headers the list asks for.
+    const Services &services = m_ctx.services;
+    const auto source = services.channelSources ? services.channelSources->sourceFor(row.Caption)
+                                                : std::nullopt;
+    if (!source)
+        return row.StreamUrl;
+    if (services.audio)
+        services.audio->setNextStreamHeaders(source->userAgent, source->referrer);
+    return source->url.toUtf8();
 }
 
 void ActionRunner::showProgramme(const TChannelEntry &row) const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QVector>
 
@@ -49,6 +50,7 @@ private:
     void scan(const QVector<TChannelEntry> &table, const std::function<QString()> &caption) const;
     bool runs(const TChannelEntry &row) const;
     void showProgramme(const TChannelEntry &row) const;
+    QByteArray streamFor(const TChannelEntry &row) const;
     void openOutsideSite(const TChannelEntry &row) const;
 
     AppContext &m_ctx;

@@ -35,6 +35,8 @@ constexpr TextKey LanguageKey{"Language", "useLanguage", Languages[0].caption};
 // The slot sections; a missing slot key reads as empty.
 constexpr char FavoriteSection[] = "Favorite";
 constexpr char OwnStationSection[] = "MyRadio";
+constexpr char SourcesSection[] = "Sources";
+constexpr char SourceChoicesSection[] = "SourceChoices";
 
 QString latin1(const char *s) { return QString::fromLatin1(s); }
 
@@ -80,6 +82,12 @@ QString ownAddressKey(int slot)
 {
     Q_ASSERT(slot >= 1 && slot <= SettingsFile::OwnStationSlots);
     return lettered("MyR", slot);
+}
+
+QString playlistKey(int slot)
+{
+    Q_ASSERT(slot >= 1 && slot <= SettingsFile::PlaylistSlots);
+    return QStringLiteral("Playlist%1").arg(slot);
 }
 
 } // namespace
@@ -138,6 +146,31 @@ QString SettingsFile::ownStationAddress(int slot) const
 void SettingsFile::setOwnStationAddress(int slot, const QString &address)
 {
     m_ini.writeString(latin1(OwnStationSection), ownAddressKey(slot), address);
+}
+
+QString SettingsFile::playlist(int slot) const
+{
+    return m_ini.readString(latin1(SourcesSection), playlistKey(slot), QString());
+}
+
+void SettingsFile::setPlaylist(int slot, const QString &address)
+{
+    m_ini.writeString(latin1(SourcesSection), playlistKey(slot), address);
+}
+
+QString SettingsFile::sourceChoiceKey(const QString &caption)
+{
+    return QString::fromLatin1(caption.toUtf8().toHex().toUpper());
+}
+
+QString SettingsFile::sourceChoice(const QString &caption) const
+{
+    return m_ini.readString(latin1(SourceChoicesSection), sourceChoiceKey(caption), QString());
+}
+
+void SettingsFile::setSourceChoice(const QString &caption, const QString &address)
+{
+    m_ini.writeString(latin1(SourceChoicesSection), sourceChoiceKey(caption), address);
 }
 
 } // namespace vidmo

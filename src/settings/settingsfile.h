@@ -19,6 +19,7 @@ class SettingsFile final
 public:
     static constexpr int FavoriteSlots = 24;
     static constexpr int OwnStationSlots = 9;
+    static constexpr int PlaylistSlots = 5;
 
     explicit SettingsFile(QString path);
 
@@ -65,6 +66,20 @@ public:
     void setOwnStationName(int slot, const QString &name);
     QString ownStationAddress(int slot) const;
     void setOwnStationAddress(int slot, const QString &address);
+
+    // [Sources] Playlist1 .. Playlist5: an http(s) address or a local path of a
+    // channel playlist; empty means none.
+    QString playlist(int slot) const;
+    void setPlaylist(int slot, const QString &address);
+
+    // [SourceChoices]: the entry address chosen by hand for a caption. Empty:
+    // none chosen, the caption is matched; NoSource: the caption plays none.
+    // Keyed by the caption's UTF-8 in hexadecimal, since keys lose outer
+    // blanks and letter case.
+    QString sourceChoice(const QString &caption) const;
+    void setSourceChoice(const QString &caption, const QString &address);
+    static QString sourceChoiceKey(const QString &caption);
+    static constexpr char16_t NoSource[] = u"-";
 
 private:
     IniFile m_ini;

@@ -9,6 +9,7 @@
 #include "settings/settingsactions.h"
 #include "settings/settingsfile.h"
 #include "settings/updater.h"
+#include "sources/tsourcesform.h"
 #include "ui/appcontext.h"
 #include "ui/guard.h"
 #include "ui/skinengine.h"
@@ -171,6 +172,7 @@ void TSettingForm::connectHandlers()
     };
     for (const auto &[control, handler] : clicks)
         connect(control, &QPushButton::clicked, this, handler);
+    connect(sourcesButton, &QPushButton::clicked, this, &TSettingForm::sourcesButtonClick);
     connect(Timer1, &QTimer::timeout, this, &TSettingForm::Timer1Timer);
     onLeftPress(sEdit8, [this] { sEdit8Click(); });
 
@@ -272,6 +274,10 @@ void TSettingForm::buildNoVideoTab()
     sLabel10 = label(tab, "sLabel10", QStringLiteral("VLC media player v.1.0.5"), {15, 151});
     sBitBtn7 = button(tab, "sBitBtn7", QStringLiteral("Установить"), {230, 146, 155, 25});
     sBitBtn12 = button(tab, "sBitBtn12", QStringLiteral("Помощь"), {15, 190, 100, 25});
+    // Where channels come from today: the user's IPTV playlists.
+    sourcesButton = button(tab, "sourcesButton", QStringLiteral("Источники каналов"),
+                           {230, 190, 155, 25});
+    sourcesButton->setEnabled(m_ctx.sources != nullptr);
 }
 
 void TSettingForm::buildUpdatesTab()
@@ -583,6 +589,18 @@ void TSettingForm::IdHTTP1WorkEnd()
 }
 
 void TSettingForm::sBitBtn15Click() { QDialog::reject(); }
+
+void TSettingForm::sourcesButtonClick()
+{
+    if (!m_ctx.sources)
+        return;
+    if (!m_sourcesForm) {
+        m_sourcesForm = new TSourcesForm(m_ctx, *m_ctx.sources, this);
+        m_sourcesForm->setWindowModality(Qt::WindowModal);
+    }
+    m_sourcesForm->show();
+    bringToFront(m_sourcesForm);
+}
 
 void TSettingForm::reject()
 {

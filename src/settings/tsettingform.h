@@ -25,6 +25,7 @@ struct AppContext;
 class IWebView;
 class SettingsActions;
 class SettingsFile;
+class TSourcesForm;
 class Updater;
 
 // The settings window. Its creation loads Setting.ini and the language file;
@@ -79,6 +80,7 @@ public:
            *sLabel10 = nullptr;
     QPushButton *sButton3 = nullptr, *sBitBtn5 = nullptr, *sBitBtn4 = nullptr, *sBitBtn6 = nullptr,
                 *sBitBtn7 = nullptr, *sBitBtn12 = nullptr;
+    QPushButton *sourcesButton = nullptr; // opens the channel sources window
 
     // "Обновления"
     QLabel *sLabel15 = nullptr, *sLabel17 = nullptr, *sLabel14 = nullptr, *sLabel18 = nullptr,
@@ -111,6 +113,7 @@ public Q_SLOTS:
     void sBitBtn12Click();
     void sBitBtn14Click();
     void sBitBtn15Click();
+    void sourcesButtonClick();
 
     // Sleep timer.
     void sBitBtn2Click();
@@ -154,6 +157,7 @@ private:
     std::unique_ptr<SettingsActions> m_actions;
     std::unique_ptr<Updater> m_updater;
     std::unique_ptr<Progress> m_progress;
+    TSourcesForm *m_sourcesForm = nullptr; // made when first opened; a child of this window
     SleepTimer m_sleepTimer;
 };
 

@@ -17,6 +17,8 @@ class IWebViewFactory;
 class IHttpClient;
 class IAudioEngine;
 class IChannelSources;
+class IPlaylistFetcher;
+class SourceLibrary;
 class SkinEngine;
 
 class TForm1;
@@ -48,6 +50,8 @@ struct Services
     // The user's channel sources; nullptr until they are read, and in tests
     // that have none: every row then plays as the catalogue has it.
     IChannelSources *channelSources = nullptr;
+    // Fetches the user's playlists; without it the program block reads none.
+    IPlaylistFetcher *playlistFetcher = nullptr;
 };
 
 // The windows, each created once by the program block, in this order.
@@ -79,6 +83,7 @@ struct AppContext
     SkinEngine *skins = nullptr;          // sSkinManager1
     SettingsFile *settingsFile = nullptr; // Setting.ini, opened by the settings window
     IniFile *languageFile = nullptr;      // the chosen language file, opened likewise
+    SourceLibrary *sources = nullptr;     // the user's playlists, when there is a fetcher
     // Keeps the language file open until the process ends, after the window
     // that opened it is gone.
     std::unique_ptr<IniFile> languageFileStore;

@@ -6,11 +6,13 @@
 #include "testprogram.h"
 
 #include "app/tform1.h"
+#include "catalogue/channelsource.h"
 #include "radio/gst/gstaudioengine.h"
 #include "radio/radiopanel.h"
 #include "radio/tmyradioform.h"
 #include "radio/tradioform.h"
 #include "radio/tradiosaveform.h"
+#include "sources/networkplaylistfetcher.h"
 #include "ui/skinbutton.h"
 
 #include <QApplication>
@@ -20,6 +22,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
+#include <QPushButton>
 #include <QScopeGuard>
 #include <QScrollBar>
 #include <QTemporaryDir>
@@ -48,8 +51,11 @@ QString icecastUrl() { return qEnvironmentVariable("VIDMO_TEST_ICECAST_URL"); }
 // The whole program on the real engine; the engine outlives the windows.
 struct Program
 {
-    Program()
+    // prepare runs before the program block starts.
+    explicit Program(const std::function<void(TestProgram &)> &prepare = {})
     {
+        if (prepare)
+            prepare(p);
         p.realAudio = &engine;
         p.installShippedLanguageFiles();
         p.start();
@@ -136,6 +142,7 @@ private Q_SLOTS:
     void cleanup();
 
     void ownStationPlaysLowersAndTurnsOff();
+    void catalogueStationPlaysItsSource();
     void recordsThroughPanel_data();
     void recordsThroughPanel();
     void missingEncoderIsReported();
@@ -204,6 +211,36 @@ void tst_radioplayback::ownStationPlaysLowersAndTurnsOff()
     g.f->sSpeedButton(12)->click();
     WAIT_FOR_SILENCE();
     QCOMPARE(g.engine.streamCount(), 0);
+    QCOMPARE(g.p.messageBox.shown, QStringList{});
+}
+
+// A catalogue station that a playlist names plays the playlist's address,
+// chosen on the grid as a user would.
+void tst_radioplayback::catalogueStationPlaysItsSource()
+{
+    REQUIRE_SERVICES();
+    QTemporaryDir cache;
+    qputenv("XDG_CACHE_HOME", cache.path().toUtf8());
+    const QString list = m_workDir.path() + u"/stations.m3u"_s;
+    QFile file(list);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("#EXTM3U\n#EXTINF:-1 radio=\"true\",Europa Plus (128k)\n" + icecastUrl().toUtf8()
+               + "\n");
+    file.close();
+    NetworkPlaylistFetcher fetcher;
+    Program g([&](TestProgram &p) {
+        p.writeSettings("[Sources]\nPlaylist1=" + list.toUtf8() + "\n");
+        p.playlistFetcher = &fetcher;
+    });
+    QTRY_VERIFY_WITH_TIMEOUT(g.p.ctx().services.channelSources
+                                 && g.p.ctx().services.channelSources->sourceFor(u"Европа+"_s),
+                             10000);
+    g.f->StartTVButton->setText(u"Европа+"_s);
+    g.f->StartTVButton->click();
+    WAIT_FOR_SOUND(kLoud);
+    QCOMPARE(g.engine.streamCount(), 1);
+    g.f->sSpeedButton(12)->click();
+    WAIT_FOR_SILENCE();
     QCOMPARE(g.p.messageBox.shown, QStringList{});
 }
 

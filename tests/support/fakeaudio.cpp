@@ -133,4 +133,10 @@ bool FakeAudioEngine::BASS_Free()
     return true;
 }
 
+void FakeAudioEngine::setNextStreamHeaders(const QByteArray &userAgent, const QByteArray &referrer)
+{
+    calls << QStringLiteral("NextStreamHeaders %1|%2")
+                 .arg(QString::fromUtf8(userAgent), QString::fromUtf8(referrer));
+}
+
 } // namespace vidmo::test

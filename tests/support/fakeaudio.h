@@ -35,6 +35,8 @@ public:
     // What the engine found out about a stream: kept for streamInfo() and told
     // to the observer, as the real engine does.
     void reportStreamInfo(HSTREAM handle, const StreamInfo &news);
+    // Recorded as "NextStreamHeaders <agent>|<referrer>".
+    void setNextStreamHeaders(const QByteArray &userAgent, const QByteArray &referrer) override;
 
     // One line per call, e.g. "StreamFree 3", "ChannelSetAttribute 3 2 0.25".
     QStringList calls;

@@ -55,6 +55,7 @@ ProgramBlock &TestProgram::start()
     s.webViews = realWebViews ? realWebViews : &webViews;
     s.http = realHttp ? realHttp : &http;
     s.audio = realAudio ? realAudio : &audio;
+    s.playlistFetcher = playlistFetcher;
     m_block = std::make_unique<ProgramBlock>(std::move(s));
     m_block->createWindows();
     return *m_block;

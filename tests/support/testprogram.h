@@ -55,6 +55,9 @@ public:
     IAudioEngine *realAudio = nullptr;
     // When set before start(), used instead of the fake web views.
     IWebViewFactory *realWebViews = nullptr;
+    // When set before start(), the program reads the playlists of Setting.ini
+    // through it (with no fetcher it reads none).
+    IPlaylistFetcher *playlistFetcher = nullptr;
 
     static QString serverBase() { return QStringLiteral("http://127.0.0.1:9"); }
 

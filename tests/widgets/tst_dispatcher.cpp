@@ -1,6 +1,8 @@
 // StartTVButtonClick over the channel catalogue: what each kind of row does
 // to the views, the radio, the windows and the shell, and its one guard.
 #include "app/tform1.h"
+#include "catalogue/channelsource.h"
+#include "favorites/favoritedispatch.h"
 #include "testprogram.h"
 #include "ui/failure.h"
 #include "ui/skinbutton.h"
@@ -55,6 +57,20 @@ struct Program
     bool failRadio = false;
 };
 
+// Channel sources by caption, as a test gives them.
+class FakeChannelSources final : public IChannelSources
+{
+public:
+    std::optional<ChannelSource> sourceFor(const QString &caption) const override
+    {
+        asked << caption;
+        const auto it = sources.constFind(caption);
+        return it == sources.cend() ? std::nullopt : std::optional<ChannelSource>(*it);
+    }
+    QHash<QString, ChannelSource> sources;
+    mutable QStringList asked;
+};
+
 } // namespace
 
 class TestDispatcher : public QObject
@@ -69,6 +85,8 @@ private Q_SLOTS:
     void closedSubPageKeyReadLive();
     void guardShowsOneMessage_data();
     void guardShowsOneMessage();
+    void stationPlaysItsSource_data();
+    void stationPlaysItsSource();
 };
 
 void TestDispatcher::kinds_data()
@@ -251,6 +269,53 @@ void TestDispatcher::guardShowsOneMessage()
     g.choose(u"ОРТ"_s);
     QCOMPARE(g.p.messageBox.shown.size(), 1);
     QCOMPARE(g.main()->calls.size(), 2);
+}
+
+void TestDispatcher::stationPlaysItsSource_data()
+{
+    QTest::addColumn<bool>("fromFavourites");
+    QTest::newRow("grid") << false;
+    QTest::newRow("favourites window") << true;
+}
+
+// A station with a playlist entry plays the entry, with its headers, and
+// keeps its own page; a station without one plays its own address.
+void TestDispatcher::stationPlaysItsSource()
+{
+    QFETCH(bool, fromFavourites);
+    Program g;
+    FakeChannelSources sources;
+    ChannelSource europa;
+    europa.url = u"http://127.0.0.1:1/europa.aac"_s;
+    europa.userAgent = "Agent/2";
+    europa.referrer = "http://r.example/";
+    sources.sources.insert(u"Европа+"_s, europa);
+    g.p.ctx().services.channelSources = &sources;
+    const auto play = [&](const QString &caption) {
+        if (fromFavourites)
+            FavoriteDispatch(g.p.ctx()).run(caption);
+        else
+            g.choose(caption);
+    };
+
+    g.p.audio.calls.clear();
+    play(u"Европа+"_s);
+    QCOMPARE(g.streams, QList<QByteArray>{"http://127.0.0.1:1/europa.aac"});
+    const QStringList calls = g.p.audio.take();
+    const auto headers = calls.indexOf(u"NextStreamHeaders Agent/2|http://r.example/"_s);
+    const auto create = calls.indexOf(u"StreamCreateURL http://127.0.0.1:1/europa.aac 0 "
+                                      "0x800000 noproc 0"_s);
+    QVERIFY2(headers >= 0 && create > headers, qPrintable(calls.join(u"; ")));
+    QCOMPARE(g.main()->calls,
+             QStringList{u"load "_s + g.local(u"channel/radio-program/europa.htm"_s)});
+
+    g.streams.clear();
+    play(u"Наше Радио"_s);
+    QCOMPARE(g.streams.size(), 1);
+    QVERIFY(!g.streams.first().contains("127.0.0.1:1"));
+    QVERIFY(!g.p.audio.take().join(u"; ").contains(u"NextStreamHeaders"));
+    QVERIFY(sources.asked.contains(u"Наше Радио"_s));
+    QVERIFY(g.p.messageBox.shown.isEmpty());
 }
 
 QTEST_MAIN(TestDispatcher)
