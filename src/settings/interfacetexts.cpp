@@ -120,7 +120,7 @@ constexpr WindowText SettingsTexts[] = {
     {"Settings", "OldPassword", "sEdit8"}, {"Settings", "OK", "sButton1"},
     {"Settings", "Exit", "sBitBtn15"},     {"Settings", "Programlanguage", "sRadioGroup5"},
     {"Settings", "Check", "sButton4"},     {"Settings", "bit32", "sButton3"},
-    {"Settings", "bit64", "sBitBtn5"},
+    {"Settings", "bit64", "sBitBtn5"},     {"Sources", "Title", "sourcesButton"},
 };
 
 void setCaption(QObject *target, const QString &text)

@@ -214,6 +214,7 @@ const char *const kSameAsRussian[][2] = {
     {"Ukraine.lng", "Login/Password"},
     {"Ukraine.lng", "Countries/Kazakhstan"},
     {"Ukraine.lng", "Countries/Azerbaijan"},
+    {"Ukraine.lng", "Sources/Channel"},
     {"England.lng", "Dialog/OK"},
     {"England.lng", "Dialog/Cancel"},
     {"Belarusian.lng", "Settings/timer"},
@@ -225,6 +226,8 @@ const char *const kSameAsRussian[][2] = {
     {"Belarusian.lng", "Countries/Kazakhstan"},
     {"Belarusian.lng", "Countries/Belarus"},
     {"Belarusian.lng", "Countries/Azerbaijan"},
+    {"Belarusian.lng", "Sources/Channel"},
+    {"Belarusian.lng", "Sources/Loading"},
 };
 
 bool sameAsRussianAllowed(const QString &file, const QString &id)
