@@ -2,6 +2,7 @@
 
 #include "app/tform1.h"
 #include "catalogue/catalogue.h"
+#include "catalogue/channelsource.h"
 #include "navigation/categorynavigator.h"
 #include "radio/radiopanel.h"
 #include "ui/appcontext.h"
@@ -74,6 +75,7 @@ void ActionRunner::run(const TChannelEntry &row) const
     const QString &dir = m_ctx.services.programDir;
     switch (row.Kind) {
     case ChannelKind::ChannelPage:
+        offerSource(row);
         form.Chromium1->load(dir + row.Page);
         showProgramme(row);
         break;
@@ -98,6 +100,15 @@ void ActionRunner::run(const TChannelEntry &row) const
         CategoryNavigator(m_ctx).applyPage(row.CategoryKey);
         break;
     }
+}
+
+void ActionRunner::offerSource(const TChannelEntry &row) const
+{
+    // The page itself stays the row's own; it asks for what to play when it loads.
+    const IChannelSources *sources = m_ctx.services.channelSources;
+    m_ctx.services.webViews->setPageSource(m_ctx.services.programDir + row.Page,
+                                           sources ? sources->sourceFor(row.Caption)
+                                                   : std::nullopt);
 }
 
 void ActionRunner::showProgramme(const TChannelEntry &row) const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "catalogue/channelsource.h"
 #include "ui/failure.h"
 
 #include <QString>
@@ -78,6 +79,10 @@ public:
     virtual ~IWebViewFactory() = default;
     // Creates a view whose widget is a child of parent (owned by it).
     virtual IWebView *create(QWidget *parent, ViewLoading loading) = 0;
+    // What the local page at this absolute path plays when it is next
+    // loaded, in any view; nullopt: no source, the page says so.
+    virtual void setPageSource(const QString &pageAddress,
+                               const std::optional<ChannelSource> &source) = 0;
 };
 
 } // namespace vidmo
