@@ -64,7 +64,7 @@ def serve(root):
 class Ours:
     def __init__(self, build):
         self.exe = os.path.join(build, "bench", "bench_iptv_play")
-        self.program_dir = os.path.join(build, "vidmo-player") + "/"
+        self.program_dir = os.path.abspath(os.path.join(build, "vidmo-player")) + "/"
         self.proc = None
 
     def launch(self):
@@ -72,15 +72,21 @@ class Ours:
         self.proc = subprocess.Popen([self.exe, self.program_dir, "http://127.0.0.1:9"],
                                      stdin=subprocess.PIPE, stdout=subprocess.PIPE,
                                      stderr=subprocess.DEVNULL, env=env)
-        if self.proc.stdout.readline().strip() != b"ready":
-            raise SystemExit("bench_iptv_play did not start")
+        self.expect(b"ready")
+
+    def expect(self, word):
+        """The next line of ours that begins with word (the engine may print others)."""
+        while True:
+            line = self.proc.stdout.readline()
+            if not line:
+                raise SystemExit(f"bench_iptv_play ended before {word.decode()}")
+            if line.split()[:1] == [word]:
+                return line.split()
 
     def play(self, url):
         self.proc.stdin.write(f"play {url}\n".encode())
         self.proc.stdin.flush()
-        word, ns = self.proc.stdout.readline().split()
-        assert word == b"click"
-        return int(ns)
+        return int(self.expect(b"click")[1])
 
     def close(self):
         try:

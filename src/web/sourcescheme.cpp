@@ -13,6 +13,7 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QPointer>
+#include <QRandomGenerator>
 #include <QUrlQuery>
 #include <QWebEngineProfile>
 #include <QWebEngineUrlRequestJob>
@@ -219,10 +220,14 @@ void ChannelPageSources::setSource(const QString &pageAddress,
     }
     // A new token each time: requests still under way for the page's last
     // source keep that source's headers.
-    const QString token = QStringLiteral("s%1").arg(++m_serial);
+    // It cannot be guessed, so no other page can borrow the stream's way out.
+    const QString token = QStringLiteral("s%1").arg(QRandomGenerator::system()->generate64(), 16,
+                                                    16, QLatin1Char('0'));
     m_streams.insert(token, Stream{*source, streamKind(QUrl(source->url)), 0});
     m_pageTokens.insert(key, token);
-    m_streams.remove(QStringLiteral("s%1").arg(m_serial - kKeptStreams));
+    m_order.append(token);
+    if (m_order.size() > kKeptStreams)
+        m_streams.remove(m_order.takeFirst());
 }
 
 ChannelPageSources::Stream *ChannelPageSources::streamFor(const QString &token)
@@ -234,7 +239,10 @@ ChannelPageSources::Stream *ChannelPageSources::streamFor(const QString &token)
 void ChannelPageSources::requestStarted(QWebEngineUrlRequestJob *job)
 {
     const QUrl url = job->requestUrl();
-    if (job->requestMethod() != "GET") {
+    // Only our local pages may use it: a web site must not reach other
+    // servers through us, past their CORS rules.
+    const QString from = job->initiator().scheme();
+    if (job->requestMethod() != "GET" || from == u"http" || from == u"https") {
         job->fail(QWebEngineUrlRequestJob::RequestDenied);
         return;
     }

@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QHash>
 #include <QString>
+#include <QStringList>
 #include <QUrl>
 #include <QWebEngineUrlSchemeHandler>
 
@@ -74,7 +75,7 @@ private:
     std::unique_ptr<QNetworkAccessManager> m_network;
     QHash<QString, QString> m_pageTokens; // local path -> token
     QHash<QString, Stream> m_streams;     // token -> stream
-    int m_serial = 0;
+    QStringList m_order;                  // tokens, oldest first
 };
 
 // Whether an address may be played at all: web addresses only, so a playlist

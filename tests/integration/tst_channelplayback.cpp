@@ -276,6 +276,7 @@ private Q_SLOTS:
     void brokenSources();
     void withoutSourceSaysHowToAddOne();
     void fullScreenAndBack();
+    void webSitesCannotUseTheScheme();
 
 private:
     QTemporaryDir m_media;
@@ -528,6 +529,32 @@ void TestChannelPlayback::fullScreenAndBack()
     QCOMPARE(view->geometry(), geometry);
     QCOMPARE(view->parentWidget(), parent);
     QVERIFY(view->isVisibleTo(program.form()));
+}
+
+void TestChannelPlayback::webSitesCannotUseTheScheme()
+{
+    TableSources sources;
+    sources.table[m_caption] = source(m_server.url("/hls/index.m3u8"));
+    RealProgram program(&sources);
+    QCOMPARE(program.chooseChannel(), m_caption);
+    const QString page = program.view()->url().toString(QUrl::FullyEncoded);
+    QTRY_COMPARE_WITH_TIMEOUT(readPage(program.page()).state, u"playing"_s, kPlayTimeoutMs);
+
+    // A web site asks for that page's source, to reach servers through us.
+    m_server.serve("/site.html", "<html><body>a site</body></html>");
+    QSignalSpy finished(program.view(), &QWebEngineView::loadFinished);
+    program.view()->load(m_server.url("/site.html"));
+    QTRY_VERIFY_WITH_TIMEOUT(!finished.isEmpty(), 20000);
+    QVERIFY(finished.last().first().toBool());
+    evaluate(program.page(), uR"JS(window.asked = '';
+        var x = new XMLHttpRequest();
+        x.open('GET', 'vidmo-source://page/info?u=' + encodeURIComponent('%1'));
+        x.onload = function () { window.asked = 'answered ' + x.responseText; };
+        x.onerror = function () { window.asked = 'refused'; };
+        x.send();)JS"_s.arg(page));
+    QTRY_VERIFY_WITH_TIMEOUT(!evaluate(program.page(), u"window.asked"_s).toString().isEmpty(),
+                             10000);
+    QCOMPARE(evaluate(program.page(), u"window.asked"_s).toString(), u"refused"_s);
 }
 
 int main(int argc, char **argv)
