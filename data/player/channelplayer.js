@@ -122,7 +122,8 @@
   }
 
   // A player gave up: what the server said decides between waiting and stopping.
-  function failed(which, media) {
+  // media: the error came from decoding; timedOut: the player gave up waiting.
+  function failed(which, media, timedOut) {
     if (engine !== which)
       return;
     getJson(SCHEME + '//page/status?t=' + encodeURIComponent(source.token),
@@ -134,7 +135,7 @@
           stop(TEXT.notFound);
         else if (failure >= 400 && failure < 500)
           stop(TEXT.http.replace('%s', failure));
-        else if (failure !== 0)
+        else if (failure !== 0 || timedOut)
           retry(TEXT.network); // no answer, or a server error that may pass
         else if (media && which.recover && !recovered) {
           recovered = true;
@@ -165,7 +166,7 @@
     hls.on(Hls.Events.ERROR, function (event, data) {
       note('hls ' + data.details + (data.fatal ? ' (fatal)' : ''));
       if (data.fatal)
-        failed(mine, data.type === Hls.ErrorTypes.MEDIA_ERROR);
+        failed(mine, data.type === Hls.ErrorTypes.MEDIA_ERROR, /TimeOut$/.test(data.details));
     });
     hls.loadSource(source.url);
     hls.attachMedia(video);
