@@ -174,6 +174,8 @@ def main():
         def mpv_start():
             held["p"] = mpv(url, picture=True)
             return held["p"].pid
+        if CPU_RUNS == 0:
+            return
         cpus = {"ours": [], "mpv": []}
         for _ in range(CPU_RUNS):
             cpus["ours"].append(cpu(cap, "ours", ours_start, ours.close))
