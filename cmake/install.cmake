@@ -1,6 +1,6 @@
 # cmake --install BUILD --prefix PREFIX lays out
 #   PREFIX/lib/vidmo-player/        the program directory: executable, Language/,
-#                                   channel/; Setting.ini is written here at run time
+#                                   channel/, player/; Setting.ini is written here at run time
 #   PREFIX/bin/vidmo-player         launcher
 #   PREFIX/share/applications/vidmo-player.desktop
 #   PREFIX/share/icons/hicolor/scalable/apps/vidmo-player.svg
@@ -15,6 +15,8 @@ install(DIRECTORY ${PROJECT_SOURCE_DIR}/data/Language
 # The page tree is generated into the build's program directory.
 install(DIRECTORY ${VIDMO_PROGRAM_DIR}/channel DESTINATION ${VIDMO_INSTALL_PROGRAM_DIR}
         PATTERN .generated EXCLUDE)
+# The channel player and the stream players it loads, as the build installed them.
+install(DIRECTORY ${VIDMO_PROGRAM_DIR}/player DESTINATION ${VIDMO_INSTALL_PROGRAM_DIR})
 
 # The launcher finds the program directory relative to itself, so a moved
 # prefix keeps working.

@@ -9,10 +9,13 @@ run=(gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-plugins-ug
      xdg-utils libqt6svg6 qt6-image-formats-plugins)
 test=(xvfb xauth x11-utils pulseaudio pulseaudio-utils icecast2 tinyproxy ffmpeg
       trayer openbox dbus-daemon libglib2.0-bin xdotool desktop-file-utils imagemagick
-      gstreamer1.0-tools procps psmisc curl python3)
+      gstreamer1.0-tools procps psmisc curl python3 mpv)
 check=(clang-format clang-tidy)
 
 want=("${build[@]}" "${run[@]}")
+# npm installs the channel pages' stream players at build time. A Node.js
+# from elsewhere (NodeSource's carries its own npm) will do.
+command -v npm >/dev/null 2>&1 || want+=(nodejs npm)
 [ "${1:-run}" = test ] && want+=("${test[@]}")
 [ "${1:-run}" = check ] && want+=("${check[@]}")
 

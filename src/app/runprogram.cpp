@@ -12,6 +12,7 @@
 #include "ui/qtplatform.h"
 #include "ui/windowutil.h"
 #include "web/qtwebview.h"
+#include "web/sourcescheme.h"
 
 #include <QApplication>
 #include <QDBusConnection>
@@ -22,6 +23,8 @@ void prepareProcess()
 {
     // A first start as root would otherwise end before any window appears.
     allowWebEngineAsRoot();
+    // The channel pages reach their sources through it.
+    registerSourceScheme();
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
 }
 

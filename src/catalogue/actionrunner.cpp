@@ -76,6 +76,7 @@ void ActionRunner::run(const TChannelEntry &row) const
     const QString &dir = m_ctx.services.programDir;
     switch (row.Kind) {
     case ChannelKind::ChannelPage:
+        offerSource(row);
         form.Chromium1->load(dir + row.Page);
         showProgramme(row);
         break;
@@ -114,6 +115,15 @@ QByteArray ActionRunner::streamFor(const TChannelEntry &row) const
     if (services.audio)
         services.audio->setNextStreamHeaders(source->userAgent, source->referrer);
     return source->url.toUtf8();
+}
+
+void ActionRunner::offerSource(const TChannelEntry &row) const
+{
+    // The page itself stays the row's own; it asks for what to play when it loads.
+    const IChannelSources *sources = m_ctx.services.channelSources;
+    m_ctx.services.webViews->setPageSource(m_ctx.services.programDir + row.Page,
+                                           sources ? sources->sourceFor(row.Caption)
+                                                   : std::nullopt);
 }
 
 void ActionRunner::showProgramme(const TChannelEntry &row) const

@@ -49,6 +49,7 @@ public:
 private:
     void scan(const QVector<TChannelEntry> &table, const std::function<QString()> &caption) const;
     bool runs(const TChannelEntry &row) const;
+    void offerSource(const TChannelEntry &row) const;
     void showProgramme(const TChannelEntry &row) const;
     QByteArray streamFor(const TChannelEntry &row) const;
     void openOutsideSite(const TChannelEntry &row) const;

@@ -77,7 +77,8 @@ void writeIfChanged(const QString &path, const QByteArray &content)
     ++written;
 }
 
-QByteArray fill(QString tmpl, const QStringList &captions, const QString &player = {})
+QByteArray fill(QString tmpl, const QStringList &captions, const QString &player = {},
+                const QString &root = {})
 {
     QStringList escaped;
     for (const QString &c : captions)
@@ -85,6 +86,7 @@ QByteArray fill(QString tmpl, const QStringList &captions, const QString &player
     tmpl.replace(QLatin1String("@CAPTION@"), escaped.join(QLatin1Char('\n')));
     tmpl.replace(QLatin1String("@TITLE@"), escaped.join(QLatin1String(" / ")));
     tmpl.replace(QLatin1String("@PLAYER@"), player);
+    tmpl.replace(QLatin1String("@ROOT@"), root);
     return tmpl.toUtf8();
 }
 
@@ -155,8 +157,10 @@ int main(int argc, char *argv[])
         player.setScheme(QStringLiteral("http"));
         player.setHost(playerHost);
         player.setPath(it.key().mid(int(sizeof("channel") - 1)));
+        // The page loads the channel player from player/ of the program directory.
+        const QString root = QStringLiteral("../").repeated(int(it.key().count(QLatin1Char('/'))));
         writeIfChanged(out + it.key(),
-                       fill(playerTemplate, it.value(), player.toString(QUrl::FullyEncoded)));
+                       fill(playerTemplate, it.value(), player.toString(QUrl::FullyEncoded), root));
     }
     for (auto it = programmes.cbegin(); it != programmes.cend(); ++it)
         writeIfChanged(out + it.key(), fill(programmeTemplate, it.value()));

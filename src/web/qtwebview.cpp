@@ -3,20 +3,26 @@
 
 #include "catalogue/pagename.h"
 #include "web/localpages.h"
+#include "web/sourcescheme.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QJsonDocument>
+#include <QKeySequence>
 #include <QPointer>
+#include <QShortcut>
 #include <QShowEvent>
 #include <QStringList>
 #include <QTimer>
+#include <QVBoxLayout>
 #include <QVariantMap>
 #include <QWebEngineLoadingInfo>
+#include <QWebEngineFullScreenRequest>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
 #include <QWebEngineScript>
 #include <QWebEngineSettings>
+#include <QWebEngineUrlScheme>
 
 #include <memory>
 #include <unistd.h>
@@ -95,8 +101,19 @@ QWebEngineProfile *QtWebView::sharedProfile()
     if (!profile) {
         allowWebEngineAsRoot(); // the engine starts with the first profile
         profile = new QWebEngineProfile(QCoreApplication::instance());
+        // Only a scheme registered before the application can be answered.
+        if (!QWebEngineUrlScheme::schemeByName(kSourceScheme).name().isEmpty())
+            channelPageSources().install(profile);
     }
     return profile;
+}
+
+ChannelPageSources &QtWebView::channelPageSources()
+{
+    static QPointer<ChannelPageSources> sources;
+    if (!sources)
+        sources = new ChannelPageSources(QCoreApplication::instance());
+    return *sources;
 }
 
 QUrl QtWebView::urlFor(const QString &address)
@@ -120,6 +137,9 @@ QWebEnginePage *QtWebView::ensurePage()
         // A failed load shows our own page; the engine's would flash first.
         s->setAttribute(QWebEngineSettings::ErrorPageEnabled, false);
         connect(m_page, &QWebEnginePage::loadingChanged, this, &QtWebView::pageLoadingChanged);
+        // A channel's picture may be shown full screen.
+        s->setAttribute(QWebEngineSettings::FullScreenSupportEnabled, true);
+        connect(m_page, &QWebEnginePage::fullScreenRequested, this, &QtWebView::requestFullScreen);
         setPage(m_page);
     }
     return m_page;
@@ -314,11 +334,47 @@ void QtWebView::releaseClickedDocument()
         m_clickedDocument = 0;
 }
 
+void QtWebView::requestFullScreen(QWebEngineFullScreenRequest request)
+{
+    request.accept();
+    if (!request.toggleOn()) {
+        if (m_fullScreen) {
+            // Back into its place; the window around it never changed.
+            setPage(m_page);
+            m_fullScreen.reset();
+        }
+        return;
+    }
+    if (m_fullScreen)
+        return;
+    m_fullScreen = std::make_unique<QWidget>();
+    m_fullScreen->setObjectName(QStringLiteral("FullScreen"));
+    m_fullScreen->setWindowTitle(window()->windowTitle());
+    auto *layout = new QVBoxLayout(m_fullScreen.get());
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto *view = new QWebEngineView(m_fullScreen.get());
+    layout->addWidget(view);
+    view->setPage(m_page);
+    QWebEnginePage *page = m_page;
+    const auto leave = [page] { page->triggerAction(QWebEnginePage::ExitFullScreen); };
+    auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), m_fullScreen.get());
+    escape->setContext(Qt::WindowShortcut);
+    connect(escape, &QShortcut::activated, page, leave);
+    m_fullScreen->showFullScreen();
+    view->setFocus();
+}
+
 IWebView *QtWebViewFactory::create(QWidget *parent, ViewLoading loading)
 {
     auto *view = new QtWebView(parent, loading);
     view->setLocalPages(m_localPages);
     return view;
+}
+
+void QtWebViewFactory::setPageSource(const QString &pageAddress,
+                                     const std::optional<ChannelSource> &source)
+{
+    QtWebView::channelPageSources().setSource(pageAddress, source);
 }
 
 } // namespace vidmo

@@ -8,11 +8,16 @@
 #include <QVariant>
 #include <QWebEngineView>
 
+#include <memory>
+
 class QWebEngineLoadingInfo;
 class QWebEngineProfile;
 class QWebEnginePage;
+class QWebEngineFullScreenRequest;
 
 namespace vidmo {
+
+class ChannelPageSources;
 
 // Chromium will not run its sandbox as root; without this no page shows. It is
 // read when the engine starts, so call it before the first profile is made.
@@ -67,7 +72,14 @@ public:
     static QUrl urlFor(const QString &address);
 
     // The one profile of all views: off the record, nothing is written to disk.
+    // It answers the channel pages' source scheme when that was registered.
     static QWebEngineProfile *sharedProfile();
+
+    // The sources of the channel pages, served to every view of the profile.
+    static ChannelPageSources &channelPageSources();
+
+    // The window showing this view's page full screen; nullptr when none.
+    QWidget *fullScreenWindow() const { return m_fullScreen.get(); }
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -83,6 +95,8 @@ private:
     QVariant access(const char *body, const QJsonArray &args, double *document = nullptr);
     // Ends the hold on the clicked document once no access is waiting.
     void releaseClickedDocument();
+    // The page asks to show an element full screen, or to leave full screen.
+    void requestFullScreen(QWebEngineFullScreenRequest request);
 
     QWebEnginePage *m_page = nullptr;
     ViewLoading m_loading;
@@ -100,6 +114,9 @@ private:
     // performance.timeOrigin is fixed for a document and differs between the
     // documents a frame shows in turn, and the page cannot change it.
     double m_clickedDocument = 0;
+    // A window of its own while the page is full screen; the view keeps its
+    // place in its window meanwhile.
+    std::unique_ptr<QWidget> m_fullScreen;
 };
 
 class QtWebViewFactory final : public IWebViewFactory
@@ -107,6 +124,8 @@ class QtWebViewFactory final : public IWebViewFactory
 public:
     IWebView *create(QWidget *parent, ViewLoading loading) override;
     void setLocalPages(const ILocalPages *pages) override { m_localPages = pages; }
+    void setPageSource(const QString &pageAddress,
+                       const std::optional<ChannelSource> &source) override;
 
 private:
     const ILocalPages *m_localPages = nullptr;

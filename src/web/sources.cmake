@@ -1,6 +1,7 @@
 # web: web view layer and the web windows
 list(APPEND VIDMO_WIDGETS_SOURCES web/webview.h web/localpages.cpp web/localpages.h)
 list(APPEND VIDMO_PLATFORM_SOURCES web/qtwebview.h web/qtwebview.cpp)
+list(APPEND VIDMO_PLATFORM_SOURCES web/sourcescheme.h web/sourcescheme.cpp)
 list(APPEND VIDMO_WIDGETS_SOURCES web/tdonationform.cpp web/tdonationform.h)
 list(APPEND VIDMO_WIDGETS_SOURCES web/ttvprogrammform.cpp web/ttvprogrammform.h)
 list(APPEND VIDMO_WIDGETS_SOURCES web/tbrowser2form.cpp web/tbrowser2form.h)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "catalogue/channelsource.h"
 #include "ui/failure.h"
 
 #include <QRect>
@@ -94,6 +95,10 @@ public:
     // The local pages of the views made from now on. Views that cannot fail
     // to load (test doubles) need none.
     virtual void setLocalPages(const ILocalPages *pages) { static_cast<void>(pages); }
+    // What the local page at this absolute path plays when it is next
+    // loaded, in any view; nullopt: no source, the page says so.
+    virtual void setPageSource(const QString &pageAddress,
+                               const std::optional<ChannelSource> &source) = 0;
 };
 
 } // namespace vidmo

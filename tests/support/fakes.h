@@ -97,9 +97,16 @@ public:
         views << view;
         return view;
     }
+    void setPageSource(const QString &pageAddress,
+                       const std::optional<ChannelSource> &source) override
+    {
+        pageSources.append({pageAddress, source});
+    }
     // The view whose widget has this objectName, or nullptr.
     FakeWebView *find(const QString &objectName, const QWidget *window = nullptr) const;
     QVector<FakeWebView *> views;
+    // Every source handed out, in order: page address and source.
+    QVector<QPair<QString, std::optional<ChannelSource>>> pageSources;
 };
 
 // Answers from a table of canned replies, in the order the URL was asked.

@@ -3,6 +3,7 @@
 #include "app/tform1.h"
 #include "catalogue/channelsource.h"
 #include "favorites/favoritedispatch.h"
+#include "favorites/tfavoriteform.h"
 #include "testprogram.h"
 #include "ui/failure.h"
 #include "ui/skinbutton.h"
@@ -71,6 +72,17 @@ public:
     mutable QStringList asked;
 };
 
+// Sources by caption, as the user's playlists would give them.
+class TableSources final : public IChannelSources
+{
+public:
+    std::optional<ChannelSource> sourceFor(const QString &caption) const override
+    {
+        return table.contains(caption) ? std::optional(table.value(caption)) : std::nullopt;
+    }
+    QHash<QString, ChannelSource> table;
+};
+
 } // namespace
 
 class TestDispatcher : public QObject
@@ -87,6 +99,8 @@ private Q_SLOTS:
     void guardShowsOneMessage();
     void stationPlaysItsSource_data();
     void stationPlaysItsSource();
+    void channelPageGetsItsSource_data();
+    void channelPageGetsItsSource();
 };
 
 void TestDispatcher::kinds_data()
@@ -316,6 +330,64 @@ void TestDispatcher::stationPlaysItsSource()
     QVERIFY(!g.p.audio.take().join(u"; ").contains(u"NextStreamHeaders"));
     QVERIFY(sources.asked.contains(u"Наше Радио"_s));
     QVERIFY(g.p.messageBox.shown.isEmpty());
+void TestDispatcher::channelPageGetsItsSource_data()
+{
+    QTest::addColumn<bool>("sources");    // the program has channel sources at all
+    QTest::addColumn<bool>("favourites"); // chosen in the favourites window, not the grid
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QString>("page"); // "" for a row that plays no local page
+    QTest::addColumn<bool>("hasSource");
+    // clang-format off
+    QTest::newRow("grid, with source") << true << false << u"ОРТ"_s << u"channel/public/ort.htm"_s << true;
+    QTest::newRow("grid, trailing blank") << true << false << u"Европа плюс ТВ"_s << u"channel/music/europa+.htm "_s << true;
+    QTest::newRow("grid, no source") << true << false << u"НТВ"_s << u"channel/public/ntv.htm"_s << false;
+    QTest::newRow("grid, no sources at all") << false << false << u"ОРТ"_s << u"channel/public/ort.htm"_s << false;
+    QTest::newRow("favourites, with source") << true << true << u"ОРТ"_s << u"channel/public/ort.htm"_s << true;
+    QTest::newRow("outside site") << true << false << u" A-one "_s << QString() << false;
+    // clang-format on
+}
+
+void TestDispatcher::channelPageGetsItsSource()
+{
+    QFETCH(bool, sources);
+    QFETCH(bool, favourites);
+    QFETCH(QString, caption);
+    QFETCH(QString, page);
+    QFETCH(bool, hasSource);
+
+    TableSources table;
+    for (const QString &c : {u"ОРТ"_s, u"Европа плюс ТВ"_s, u" A-one "_s}) {
+        ChannelSource s;
+        s.url = u"http://iptv.test/"_s + QString::number(table.table.size()) + u".m3u8"_s;
+        s.userAgent = "Agent";
+        table.table.insert(c, s);
+    }
+    Program g;
+    if (sources)
+        g.p.ctx().services.channelSources = &table;
+    if (favourites) {
+        TFavoriteForm *form = g.p.ctx().windows.FavoriteForm;
+        form->sBitBtn(1)->setText(caption);
+        form->sBitBtn(1)->click();
+    } else {
+        g.choose(caption);
+    }
+
+    const auto &handed = g.p.webViews.pageSources;
+    if (page.isEmpty()) {
+        QVERIFY(handed.isEmpty());
+        return;
+    }
+    // The view still loads the row's own page, at the path it always had,
+    // and that page is told what it plays.
+    QCOMPARE(g.main()->calls, QStringList{u"load "_s + g.local(page)});
+    QCOMPARE(handed.size(), 1);
+    QCOMPARE(handed.first().first, g.local(page));
+    QCOMPARE(handed.first().second.has_value(), hasSource);
+    if (hasSource) {
+        QCOMPARE(handed.first().second->url, table.table.value(caption).url);
+        QCOMPARE(handed.first().second->userAgent, QByteArray("Agent"));
+    }
 }
 
 QTEST_MAIN(TestDispatcher)
