@@ -330,6 +330,8 @@ void TestDispatcher::stationPlaysItsSource()
     QVERIFY(!g.p.audio.take().join(u"; ").contains(u"NextStreamHeaders"));
     QVERIFY(sources.asked.contains(u"Наше Радио"_s));
     QVERIFY(g.p.messageBox.shown.isEmpty());
+}
+
 void TestDispatcher::channelPageGetsItsSource_data()
 {
     QTest::addColumn<bool>("sources");    // the program has channel sources at all
