@@ -26,6 +26,12 @@ namespace vidmo {
 
 RadioPanel::RadioPanel(AppContext &ctx) : m_ctx(ctx) {}
 
+RadioPanel::~RadioPanel()
+{
+    if (m_ctx.services.audio)
+        m_ctx.services.audio->setObserver(nullptr);
+}
+
 TForm1 &RadioPanel::form() const { return *m_ctx.windows.Form1; }
 
 IAudioEngine &RadioPanel::audio() const { return *m_ctx.services.audio; }
@@ -38,6 +44,13 @@ QString RadioPanel::nothingPlaysText()
 QString RadioPanel::encoderFailedText()
 {
     return QStringLiteral("Не удалось запустить кодировщик lame, запись не начата.");
+}
+
+QString RadioPanel::encoderStoppedText(const QString &reason)
+{
+    return QStringLiteral("Запись остановлена: кодировщик lame завершил работу (%1). "
+                          "Возможно, диск заполнен или в папку нельзя записывать.")
+        .arg(reason);
 }
 
 QString RadioPanel::wmaPluginFailedText()
@@ -53,6 +66,7 @@ QString RadioPanel::savedText(const QString &file)
 void RadioPanel::initEngine(quintptr window)
 {
     audio().BASS_Init(-1, 44100, bass::DEVICE_SPEAKERS, window, nullptr);
+    audio().setObserver(this);
     // Relative to the current directory, as the plug-in always was.
     if (audio().BASS_PluginLoad(QStringLiteral(".\\basswma.dll"), bass::UNICODE_FLAG) == 0)
         m_ctx.services.messageBox->show(wmaPluginFailedText());
@@ -61,6 +75,7 @@ void RadioPanel::initEngine(quintptr window)
 void RadioPanel::releaseEngine()
 {
     audio().BASS_Free();
+    audio().setObserver(nullptr);
     m_held = false;
     m_recording = false;
 }
@@ -70,6 +85,7 @@ void RadioPanel::freeStream()
     // The handle stays in RadioStream; the engine refuses it from now on.
     audio().BASS_StreamFree(form().RadioStream);
     m_held = false;
+    m_info = {};
     form().showPlayingStation(QString());
     if (m_recording)
         recordingEnded(); // the encoder goes with its stream
@@ -97,6 +113,8 @@ void RadioPanel::StartRadioStream(const QByteArray &url)
     audio().BASS_SetConfig(bass::CONFIG_NET_PLAYLIST, 1);
     f.RadioStream = audio().BASS_StreamCreateURL(url, 0, bass::STREAM_STATUS, nullptr, nullptr);
     m_held = f.RadioStream != 0;
+    // Told while it was being created, before its handle was known here.
+    m_info = audio().streamInfo(f.RadioStream);
     audio().BASS_ChannelPlay(f.RadioStream, false);
     if (m_held)
         f.showPlayingStation(m_station);
@@ -119,9 +137,9 @@ void RadioPanel::showRecordButton(bool record)
 
 void RadioPanel::sSpeedButton10Click()
 {
-    // An encoder on no stream would write nothing while the buttons claimed a
-    // recording; say so instead.
-    if (!m_held) {
+    // An encoder on no stream, or on one that never opened, would write
+    // nothing while the buttons claimed a recording; say so instead.
+    if (!m_held || audio().streamInfo(form().RadioStream).status == StreamStatus::Failed) {
         m_ctx.services.messageBox->show(nothingPlaysText());
         return;
     }
@@ -148,6 +166,26 @@ void RadioPanel::sSpeedButton10Click()
     }
     m_recordingFile = file;
     m_recording = true;
+    m_encoder = encoder;
+}
+
+void RadioPanel::streamInfoChanged(HSTREAM handle, const StreamInfo &info)
+{
+    if (m_held && handle == form().RadioStream)
+        m_info = info;
+}
+
+void RadioPanel::encoderFailed(HENCODE encoder, const QString &reason)
+{
+    if (!m_recording || encoder != m_encoder)
+        return;
+    m_recording = false;
+    showRecordButton(true);
+    if (QWidget *mini = m_ctx.windows.RadioForm; mini && !mini->isHidden()) {
+        m_ctx.windows.RadioForm->sSpeedButton(1)->show();
+        m_ctx.windows.RadioForm->sSpeedButton(2)->hide();
+    }
+    m_ctx.services.messageBox->show(encoderStoppedText(reason));
 }
 
 void RadioPanel::sSpeedButton11Click()

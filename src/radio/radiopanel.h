@@ -1,5 +1,7 @@
 #pragma once
 
+#include "radio/audioengine.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QtGlobal>
@@ -7,17 +9,24 @@
 namespace vidmo {
 
 struct AppContext;
-class IAudioEngine;
 class TForm1;
 
 // Playback, volume, turn-off and recording behind the main window's radio
 // panel. The stream's handle lives in TForm1::RadioStream; this keeps what the
 // controls cannot show: whether that handle is still held, and whether an
 // encoder runs on it.
-class RadioPanel final
+class RadioPanel final : public IAudioEngineObserver
 {
 public:
     explicit RadioPanel(AppContext &ctx);
+    ~RadioPanel() override;
+    RadioPanel(const RadioPanel &) = delete;
+    RadioPanel &operator=(const RadioPanel &) = delete;
+
+    // What the engine tells of the current stream.
+    void streamInfoChanged(HSTREAM handle, const StreamInfo &info) override;
+    void encoderFailed(HENCODE encoder, const QString &reason) override;
+    const StreamInfo &streamInfo() const { return m_info; }
 
     // The audio steps of the main window's creation and destruction.
     void initEngine(quintptr window);
@@ -46,6 +55,7 @@ public:
 
     static QString nothingPlaysText();
     static QString encoderFailedText();
+    static QString encoderStoppedText(const QString &reason);
     static QString wmaPluginFailedText();
     static QString savedText(const QString &file);
 
@@ -63,6 +73,8 @@ private:
     QString m_station;       // the name of the station playing now, if it has one
     QString m_nextStation;   // see setNextStationName
     QString m_recordingFile; // the file of the running or last recording
+    HENCODE m_encoder = 0;   // of the running recording
+    StreamInfo m_info;       // of the stream in RadioStream, as last told
 };
 
 } // namespace vidmo
