@@ -399,9 +399,11 @@ void tst_radiopanel::silentWithoutStation()
         QVERIFY(r.f->RadioStream != 0);
         QCOMPARE(r.f->radio().streamInfo().status, StreamStatus::Failed);
     }
-    // Volume, turn-off and stop do nothing audible and report nothing.
+    // Volume, turn-off and stop do nothing audible and report nothing. (A
+    // failed stream is still held: turning it off would hide the fault.)
     r.f->sScrollBar1->setValue(40);
-    r.button(12)->click();
+    if (before != u"dead"_s)
+        r.button(12)->click();
     QCOMPARE(r.p.messageBox.shown, QStringList{});
     // Recording says why it cannot start, and the buttons stay.
     QVERIFY(!r.record());
