@@ -447,7 +447,7 @@ void tst_radioformats::formats()
     QVERIFY(h != 0);
     WAIT_FOR_SOUND(kLoud);
     QCOMPARE(m_engine->streamInfo(h).status, StreamStatus::Playing);
-    QVERIFY(m_observer.statuses().contains(StreamStatus::Playing));
+    QTRY_VERIFY(m_observer.statuses().contains(StreamStatus::Playing));
     if (!title.isEmpty())
         QTRY_VERIFY2_WITH_TIMEOUT(m_engine->streamInfo(h).title.startsWith(title),
                                   qPrintable(m_engine->streamInfo(h).title), 5000);
@@ -563,8 +563,11 @@ void tst_radioformats::silentConnectionIsReopened()
     qInfo("reopened after %lld ms", qlonglong(gap));
     // 2 s of sound, 10 s of nothing, the watch's second, the 1 s back-off.
     QVERIFY2(gap >= 12000 && gap < 15000, qPrintable(QString::number(gap)));
-    QVERIFY(m_observer.statuses().contains(StreamStatus::Connecting));
-    QCOMPARE(m_engine->streamInfo(h).status, StreamStatus::Playing);
+    // Told: playing, connecting again, playing again.
+    QTRY_COMPARE_WITH_TIMEOUT(m_engine->streamInfo(h).status, StreamStatus::Playing, 10000);
+    QTRY_COMPARE(m_observer.statuses().mid(1),
+                 (QList<StreamStatus>{StreamStatus::Playing, StreamStatus::Connecting,
+                                      StreamStatus::Playing}));
 }
 
 // A server that accepts and drops at once, every time: the pause between
