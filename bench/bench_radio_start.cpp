@@ -62,7 +62,8 @@ public:
     }
     void streamInfoChanged(vidmo::HSTREAM, const vidmo::StreamInfo &info) override
     {
-        if (!m_open || info.title == m_last)
+        // A freed stream tells an empty title: that is no change on the air.
+        if (!m_open || info.title.isEmpty() || info.title == m_last)
             return;
         m_last = info.title;
         m_file.write("title " + QByteArray::number(monotonicNs()) + ' ' + m_last.toUtf8() + '\n');

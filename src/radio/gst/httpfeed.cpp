@@ -166,7 +166,7 @@ void HttpFeed::readHeaders()
 // Up to `max` bytes of sound, with the ICY metadata taken out.
 QByteArray HttpFeed::readSound(qint64 max)
 {
-    const QByteArray raw = m_reply->read(max);
+    QByteArray raw = m_reply->read(max);
     if (!m_icy)
         return raw;
     QList<QByteArray> titles;
