@@ -200,8 +200,8 @@ void StreamSource::encoderExited(EncoderProcess *raw)
     const HENCODE h = raw->handle;
     const QProcess &p = *raw->process;
     const QString reason = p.exitStatus() == QProcess::CrashExit
-                               ? QStringLiteral("crashed")
-                               : QStringLiteral("exit code %1").arg(p.exitCode());
+                               ? QStringLiteral("аварийное завершение")
+                               : QStringLiteral("код завершения %1").arg(p.exitCode());
     raw->stopping = true;
     finishEncoder(raw);
     m_host.encoderFailed(h, reason);
@@ -275,21 +275,31 @@ void StreamSource::scheduleRetry()
 
 void StreamSource::probe(const Candidate &c)
 {
+    // What a feed posted before it was stopped may still arrive: only the
+    // current feed's news counts.
+    const int serial = ++m_feedSerial;
     HttpFeed::Events events;
-    events.answered = [this](const FeedAnswer &a) { answered(a); };
-    events.stationName = [this](const QString &name) {
-        if (name != m_stationName) {
+    events.answered = [this, serial](const FeedAnswer &a) {
+        if (serial == m_feedSerial)
+            answered(a);
+    };
+    events.stationName = [this, serial](const QString &name) {
+        if (serial == m_feedSerial && name != m_stationName) {
             m_stationName = name;
             m_host.streamChanged(handle);
         }
     };
-    events.title = [this](const QString &t) { setTitle(t); };
+    events.title = [this, serial](const QString &t) {
+        if (serial == m_feedSerial)
+            setTitle(t);
+    };
     m_probeCandidate = c;
     m_feed = HttpFeed::start(m_host.networkThread(), this, std::move(events), c.url, m_headers);
 }
 
 void StreamSource::closeProbe()
 {
+    ++m_feedSerial;
     if (m_feed)
         std::exchange(m_feed, nullptr)->stop();
 }

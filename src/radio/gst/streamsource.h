@@ -116,6 +116,7 @@ private:
     QList<Candidate> m_queue;
     QSet<QUrl> m_visited;
     HttpFeed *m_feed = nullptr; // lives on the network thread
+    int m_feedSerial = 0;       // counts feeds started and stopped
     Candidate m_probeCandidate;
     QString m_stationName;
     QString m_title;
