@@ -234,6 +234,7 @@ private Q_SLOTS:
 
     void formats_data();
     void formats();
+    void icyTitlesInThreeEncodings_data();
     void icyTitlesInThreeEncodings();
     void requestsCarryTheStreamHeaders();
     void soundSurvivesFrozenCaller();
@@ -453,6 +454,17 @@ void tst_radioformats::formats()
                                   qPrintable(m_engine->streamInfo(h).title), 5000);
 }
 
+void tst_radioformats::icyTitlesInThreeEncodings_data()
+{
+    QTest::addColumn<QByteArray>("path");
+    QTest::addColumn<QString>("station");
+    QTest::newRow("http answer, read by us") << QByteArray("/live") << u"Радио Тест"_s;
+    // GStreamer reads these titles and takes bytes that are not UTF-8 for
+    // Latin-1: they are recovered. The station's name it hands on with those
+    // bytes replaced, beyond recovery: none is shown.
+    QTest::newRow("icy 200 ok, read by gstreamer") << QByteArray("/icy200") << QString();
+}
+
 // A Shoutcast-style station: sound with ICY metadata, the title changing
 // every 3 s, in UTF-8, Windows-1251 and KOI8-R in turn; the station's name in
 // Windows-1251. Each title reaches the observer decoded, within a second of
@@ -460,10 +472,12 @@ void tst_radioformats::formats()
 void tst_radioformats::icyTitlesInThreeEncodings()
 {
     REQUIRE_SERVICES();
+    QFETCH(QByteArray, path);
+    QFETCH(QString, station);
     const qint64 started = monotonicMs();
-    const HSTREAM h = startStation(*m_engine, m_radio.url("/live"));
+    const HSTREAM h = startStation(*m_engine, m_radio.url(path));
     WAIT_FOR_SOUND(kLoud);
-    QCOMPARE(m_engine->streamInfo(h).stationName, u"Радио Тест"_s);
+    QCOMPARE(m_engine->streamInfo(h).stationName, station);
     const QStringList titles = {u"Кино - Группа крови"_s, u"Ляпис Трубецкой - Капитал"_s,
                                 u"Сплин - Романс"_s};
     for (const QString &t : titles)

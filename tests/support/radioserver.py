@@ -7,7 +7,8 @@ seconds and comes in UTF-8, Windows-1251 and KOI8-R in turn. Listens on
 127.0.0.1 only, on ports of its own choosing; with a certificate and key it
 also listens for HTTPS, where every path redirects to plain HTTP.
 
-Prints "http PORT" (and "https PORT") once listening, then one line per
+Paths starting with /stall send two seconds and then nothing; paths starting
+with /icy200 answer "ICY 200 OK" as Shoutcast does. Prints "http PORT" (and "https PORT") once listening, then one line per
 event: "title MS N" when title N first goes out, "request PATH MS HEADERS"
 for every request (headers as JSON). MS is CLOCK_MONOTONIC in milliseconds.
 Ends when its standard input closes.
@@ -94,12 +95,20 @@ class Handler(http.server.BaseHTTPRequestHandler):
             return
         station = self.server.station
         icy = self.headers.get("Icy-MetaData") == "1"
-        self.send_response(200)
-        self.send_header("Content-Type", "audio/mpeg")
-        self.send_header("icy-name", "")  # replaced below: raw bytes
-        if icy:
-            self.send_header("icy-metaint", str(METAINT))
-        self.end_headers()
+        if self.path.startswith("/icy200"):
+            # Shoutcast's own answer, which is not HTTP.
+            head = b"ICY 200 OK\r\ncontent-type: audio/mpeg\r\nicy-name: "
+            head += STATION[0].encode(STATION[1]) + b"\r\n"
+            if icy:
+                head += b"icy-metaint: %d\r\n" % METAINT
+            self.wfile.write(head + b"\r\n")
+        else:
+            self.send_response(200)
+            self.send_header("Content-Type", "audio/mpeg")
+            self.send_header("icy-name", "")  # replaced below: raw bytes
+            if icy:
+                self.send_header("icy-metaint", str(METAINT))
+            self.end_headers()
         self.wfile.flush()
         burst = self.path.startswith("/stall")
         try:

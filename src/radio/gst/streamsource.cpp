@@ -420,8 +420,13 @@ void StreamSource::onMessage(GstMessage *msg)
         if (raw && m_stationName.isEmpty()
             && gst_tag_list_get_string(raw, GST_TAG_ORGANIZATION, &text)) {
             const CharPtr owned(text);
-            m_stationName = redecodeTitle(QString::fromUtf8(text));
-            m_host.streamChanged(handle);
+            // A name whose bytes were replaced on the way cannot be
+            // recovered: better none than a row of question marks.
+            const QString name = redecodeTitle(QString::fromUtf8(text));
+            if (!name.contains(QChar::ReplacementCharacter)) {
+                m_stationName = name;
+                m_host.streamChanged(handle);
+            }
         }
         if (raw)
             gst_tag_list_unref(raw);
