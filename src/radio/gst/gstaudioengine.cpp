@@ -88,8 +88,8 @@ public:
     std::map<std::uint32_t, StreamInfo> reported; // last told to the observer
     IAudioEngineObserver *observer = nullptr;
     gst::RequestHeaders nextHeaders;
-    // Declared after the streams: it stops (ending their fetches) before
-    // they are gone.
+    // Where the streams fetch; started by the first of them, stopped by
+    // BASS_Free once they are gone.
     std::unique_ptr<QThread> net;
     std::thread preloader;
 };
