@@ -401,6 +401,8 @@ void tst_radioformats::init()
     m_server->route("/list-as-asf",
                     {Route::Kind::Body, 200, "video/x-ms-asf", "#EXTM3U\n" + ice + "/tone.ogg\n"});
     m_server->route("/icy", {Route::Kind::Icy, 200, "audio/mpeg", fixture("tone-3s.mp3")});
+    m_server->route("/stations.m3u8", {Route::Kind::Body, 200, "audio/x-mpegurl",
+                                       "#EXTM3U\n#EXTINF:-1,Tone\n" + ice + "/tone.mp3\n"});
 }
 
 void tst_radioformats::cleanup()
@@ -428,6 +430,7 @@ void tst_radioformats::formats_data()
     QTest::newRow("hls, packed audio, id3 titles") << QByteArray("/packed/index.m3u8") << u"Песня "_s;
     QTest::newRow("address list served as audio/mpeg") << QByteArray("/list-as-mp3") << QString();
     QTest::newRow("m3u served as video/x-ms-asf") << QByteArray("/list-as-asf") << QString();
+    QTest::newRow("station list named .m3u8") << QByteArray("/stations.m3u8") << QString();
     QTest::newRow("shoutcast icy 200 ok") << QByteArray("/icy") << QString();
     QTest::newRow("https moving to http") << QByteArray("https:/live") << QString();
     // clang-format on
