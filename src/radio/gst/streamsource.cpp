@@ -353,7 +353,8 @@ void StreamSource::answered(const FeedAnswer &a)
 // (none yet, or none lately) is treated as ended.
 void StreamSource::watch()
 {
-    if (!m_pipeline || m_pipeline->msSinceSound() < kStallTimeoutMs)
+    // A stream that was never told to play holds its first sound, rightly.
+    if (!m_pipeline || !m_wantPlay || m_pipeline->msSinceSound() < kStallTimeoutMs)
         return;
     qInfo("stream %u: no sound for %d s", handle, kStallTimeoutMs / 1000);
     ended();
