@@ -3,11 +3,13 @@
 //   play URL   one Button1Click with MyRadioUrl = URL; prints "click <ns>"
 //              (CLOCK_MONOTONIC) just before the engine is called
 //   quit       frees the stream and the engine, then exits
-// Prints "ready" once the engine is up.
+// Prints "ready" once the engine is up. With VIDMO_BENCH_TITLES set, every
+// title the engine reports is appended to that file as "title <ns> <text>".
 #include "radio/audioengine.h"
 #include "radio/gst/gstaudioengine.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QSocketNotifier>
 #include <QString>
 
@@ -49,6 +51,32 @@ private:
     vidmo::HSTREAM m_stream = 0;
 };
 
+// Writes each new title with the time it was reported, as the desktop's
+// media controls would be told it.
+class TitleLog final : public vidmo::IAudioEngineObserver
+{
+public:
+    explicit TitleLog(const QString &path) : m_file(path)
+    {
+        m_open = !path.isEmpty() && m_file.open(QIODevice::Append);
+    }
+    void streamInfoChanged(vidmo::HSTREAM, const vidmo::StreamInfo &info) override
+    {
+        // A freed stream tells an empty title: that is no change on the air.
+        if (!m_open || info.title.isEmpty() || info.title == m_last)
+            return;
+        m_last = info.title;
+        m_file.write("title " + QByteArray::number(monotonicNs()) + ' ' + m_last.toUtf8() + '\n');
+        m_file.flush();
+    }
+    void encoderFailed(vidmo::HENCODE, const QString &) override {}
+
+private:
+    QFile m_file;
+    bool m_open = false;
+    QString m_last;
+};
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -60,6 +88,8 @@ int main(int argc, char **argv)
         return 1;
     }
     RadioClick radio(engine);
+    TitleLog titles(qEnvironmentVariable("VIDMO_BENCH_TITLES"));
+    engine.setObserver(&titles);
 
     std::string pending;
     QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);

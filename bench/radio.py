@@ -16,6 +16,16 @@ All sound is taken from ci_null.monitor by one parec that runs throughout.
                SWITCHES times: silence between the last block of the old tone
                and the first of the new one, and any block where both tones
                sound at once. Ours (a second Button1Click) and mpv (loadfile).
+  formats      first sound, ours against mpv, for HLS audio (TS segments made
+               here by ffmpeg, served from loopback) and for the Ogg Opus
+               mount of scripts/services.sh (VIDMO_TEST_ICECAST_BASE).
+  titles       a Shoutcast-style station (tests/support/radioserver.py) whose
+               title changes every TITLE_SECONDS: from the server sending a new
+               title to the engine's observer being told it (what the desktop's
+               media controls are told), over TITLE_WINDOW seconds.
+  cpumeta      CPU per minute on that station, ICY metadata on, ours against mpv.
+
+PARTS (comma-separated, default all) picks what runs.
 """
 import array
 import json
@@ -36,6 +46,10 @@ RUNS = int(os.environ.get("RUNS", "7"))
 CPU_WINDOW = float(os.environ.get("CPU_WINDOW", "20"))
 SWITCHES = int(os.environ.get("SWITCHES", "6"))
 THRESHOLD = float(os.environ.get("THRESHOLD", "300"))  # RMS of S16 samples, about -40 dBFS
+PARTS = os.environ.get("PARTS", "start,cpu,switch,formats,titles,cpumeta").split(",")
+TITLE_SECONDS = float(os.environ.get("TITLE_SECONDS", "3"))
+TITLE_WINDOW = float(os.environ.get("TITLE_WINDOW", "30"))
+HERE = os.path.dirname(os.path.abspath(__file__))
 SOURCE_PASSWORD = os.environ.get("VIDMO_BENCH_ICECAST_PASSWORD", "vidmo-source")
 MONITOR = os.environ.get("VIDMO_BENCH_MONITOR", "ci_null.monitor")
 
@@ -177,13 +191,14 @@ def stop(proc):
 class Ours:
     name = "ours"
 
-    def __init__(self, build):
+    def __init__(self, build, env=None):
         self.exe = os.path.join(build, "bench", "bench_radio_start")
         self.proc = None
+        self.env = env
 
     def launch(self):
         self.proc = subprocess.Popen([self.exe], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
-                                     stderr=subprocess.DEVNULL)
+                                     stderr=subprocess.DEVNULL, env=self.env)
         if self.proc.stdout.readline().strip() != b"ready":
             raise SystemExit("bench_radio_start did not start")
 
@@ -362,7 +377,162 @@ def feed_second_mount(url, work):
     raise SystemExit("second mount did not come up")
 
 
+def report_first_sound(res, target):
+    med = {k: statistics.median(v) for k, v in res.items()}
+    for k, v in med.items():
+        print(f"median first sound {k:4s} {v:7.1f} ms")
+    print(f"ratio ours / mpv {med['ours'] / med['mpv']:.2f} (target <= {target:.2f})")
+    return med
+
+
+def free_port():
+    s = socket.socket()
+    s.bind(("127.0.0.1", 0))
+    port = s.getsockname()[1]
+    s.close()
+    return port
+
+
+def serve_hls(work):
+    """Two minutes of a 440 Hz tone as HLS with AAC in TS pieces, from loopback."""
+    d = os.path.join(work, "hls")
+    os.makedirs(d)
+    subprocess.run(["ffmpeg", "-loglevel", "error", "-y", "-f", "lavfi", "-i",
+                    f"sine=frequency={TONE_A:.0f}:duration=120:sample_rate={RATE}", "-ac", "2",
+                    "-c:a", "aac", "-b:a", "96k", "-f", "hls", "-hls_time", "2",
+                    "-hls_list_size", "0", "-hls_playlist_type", "vod",
+                    os.path.join(d, "index.m3u8")], check=True)
+    port = free_port()
+    server = subprocess.Popen([sys.executable, "-m", "http.server", "--bind", "127.0.0.1",
+                               str(port), "--directory", d],
+                              stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    url = f"http://127.0.0.1:{port}/index.m3u8"
+    for _ in range(100):
+        try:
+            with urllib.request.urlopen(url, timeout=1):
+                return server, url
+        except OSError:
+            time.sleep(0.1)
+    server.kill()
+    raise SystemExit("HLS server did not come up")
+
+
+class RadioServer:
+    """tests/support/radioserver.py: the lines it prints, collected as they come."""
+
+    def __init__(self):
+        script = os.path.join(HERE, "..", "tests", "support", "radioserver.py")
+        tone = os.path.join(HERE, "..", "tests", "data", "audio", "tone-3s.mp3")
+        sys.path.insert(0, os.path.dirname(script))
+        import radioserver
+        self.titles = [t for t, _ in radioserver.TITLES]
+        self.proc = subprocess.Popen([sys.executable, script, tone, "--title-seconds",
+                                      str(TITLE_SECONDS)], stdin=subprocess.PIPE,
+                                     stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
+        first = self.proc.stdout.readline().split()
+        if first[:1] != [b"http"]:
+            raise SystemExit("radioserver.py did not start")
+        self.url = f"http://127.0.0.1:{int(first[1])}/live"
+        self.lines = []
+        threading.Thread(target=self._read, daemon=True).start()
+
+    def _read(self):
+        for line in self.proc.stdout:
+            self.lines.append(line.decode("utf-8", "replace").strip())
+
+    def sent(self, after_ms):
+        """(ms, title) for every title first sent after after_ms."""
+        out = []
+        for line in list(self.lines):
+            f = line.split()
+            if f[0] == "title" and int(f[1]) >= after_ms:
+                out.append((int(f[1]), self.titles[int(f[2]) % len(self.titles)]))
+        return out
+
+    def close(self):
+        stop(self.proc)
+
+
+def bench_titles(work, station):
+    log = os.path.join(work, "titles.log")
+    ours = Ours(BUILD, dict(os.environ, VIDMO_BENCH_TITLES=log))
+    ours.launch()
+    t0 = ours.play(station.url) // 1_000_000
+    time.sleep(TITLE_WINDOW)
+    ours.close()
+    told = []
+    with open(log, encoding="utf-8") as f:
+        for line in f:
+            _, ns, text = line.rstrip("\n").split(" ", 2)
+            told.append((int(ns) // 1_000_000, text))
+    latencies = []
+    for ms, title in station.sent(t0 + 1000):  # changes, not the title at connection
+        at = next((t for t, text in told if text == title and t >= ms - 100), None)
+        latencies.append(at - ms if at is not None else float("nan"))
+        print(f"title {title!r}: told after {latencies[-1]:.0f} ms", flush=True)
+    wrong = [text for _, text in told if text not in station.titles]
+    print(f"median title latency {statistics.median(latencies):.0f} ms, max {max(latencies):.0f} ms"
+          f" over {len(latencies)} changes (target < 1000 ms); titles told wrongly: {len(wrong)}")
+
+
+def main_formats(cap, work):
+    ours = Ours(BUILD)
+    mpv = Peer("mpv", mpv_cmd())
+    server, hls = serve_hls(work)
+    try:
+        print(f"HLS audio {hls}, {RUNS} runs", flush=True)
+        report_first_sound(bench_first_sound(cap, ours, [mpv], hls), 1.0)
+    finally:
+        stop(server)
+    base = os.environ.get("VIDMO_TEST_ICECAST_BASE")
+    if not base:
+        raise SystemExit("VIDMO_TEST_ICECAST_BASE is not set (scripts/services.sh start_icecast)")
+    opus = base + "/tone.opus"
+    print(f"\nOgg Opus {opus}, {RUNS} runs", flush=True)
+    report_first_sound(bench_first_sound(cap, ours, [mpv], opus), 1.0)
+    print()
+
+
+def main_meta(cap, work):
+    station = RadioServer()
+    try:
+        if "titles" in PARTS:
+            bench_titles(work, station)
+            print()
+        if "cpumeta" in PARTS:
+            ours = Ours(BUILD)
+            mpv = Peer("mpv", mpv_cmd())
+
+            def ours_start():
+                ours.launch()
+                ours.play(station.url)
+                return ours.proc.pid
+
+            def mpv_start():
+                mpv.start(station.url)
+                return mpv.proc.pid
+            cpu_ours = bench_cpu(cap, "ours", ours_start, ours.close)
+            cpu_mpv = bench_cpu(cap, "mpv", mpv_start, mpv.close)
+            print(f"ratio CPU with metadata ours / mpv {cpu_ours / cpu_mpv:.2f} (target <= 1.20)")
+    finally:
+        station.close()
+
+
 def main():
+    if {"start", "cpu", "switch"} & set(PARTS):
+        main_classic()
+    if {"formats", "titles", "cpumeta"} & set(PARTS):
+        cap = Capture()
+        work = tempfile.mkdtemp(prefix="vidmo-bench-radio-")
+        try:
+            if "formats" in PARTS:
+                main_formats(cap, work)
+            main_meta(cap, work)
+        finally:
+            cap.stop()
+
+
+def main_classic():
     url = os.environ.get("VIDMO_TEST_ICECAST_URL")
     if not url:
         raise SystemExit("VIDMO_TEST_ICECAST_URL is not set (source scripts/services.sh; start_icecast)")

@@ -4,12 +4,13 @@ set -euo pipefail
 
 build=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-base-dev-tools qt6-svg-dev
        qt6-webengine-dev libgstreamer1.0-dev libgstreamer-plugins-base1.0-dev)
+# plugins-bad for tsdemux: HLS stations cut their sound into MPEG-TS pieces.
 run=(gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-plugins-ugly
-     gstreamer1.0-libav gstreamer1.0-pulseaudio lame fonts-wine fonts-wqy-microhei
-     xdg-utils libqt6svg6 qt6-image-formats-plugins)
+     gstreamer1.0-plugins-bad gstreamer1.0-libav gstreamer1.0-pulseaudio lame fonts-wine
+     fonts-wqy-microhei xdg-utils libqt6svg6 qt6-image-formats-plugins)
 test=(xvfb xauth x11-utils pulseaudio pulseaudio-utils icecast2 tinyproxy ffmpeg
       trayer openbox dbus-daemon libglib2.0-bin xdotool desktop-file-utils imagemagick
-      gstreamer1.0-tools procps psmisc curl python3 mpv)
+      gstreamer1.0-tools procps psmisc curl python3 openssl mpv)
 check=(clang-format clang-tidy)
 
 want=("${build[@]}" "${run[@]}")

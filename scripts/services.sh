@@ -80,7 +80,7 @@ start_icecast() {
   mkdir -p "$d/log"
   cat >"$d/icecast.xml" <<CONF
 <icecast>
-  <limits><clients>20</clients><sources>4</sources><burst-size>65535</burst-size></limits>
+  <limits><clients>20</clients><sources>8</sources><burst-size>65535</burst-size></limits>
   <authentication>
     <source-password>vidmo-source</source-password>
     <admin-user>admin</admin-user><admin-password>vidmo-admin</admin-password>
@@ -113,6 +113,25 @@ CONF
     sleep 0.1
   done
   export VIDMO_TEST_ICECAST_URL="http://127.0.0.1:$port/tone.mp3"
+  # One mount per further format, each a live tone with a title in its own
+  # metadata (Ogg comments; ICY for the raw AAC).
+  local mount codec fmt type
+  for mount in tone.ogg:libvorbis:ogg:application/ogg tone.opus:libopus:ogg:audio/ogg \
+    tone.aac:aac:adts:audio/aac; do
+    IFS=: read -r mount codec fmt type <<<"$mount"
+    ffmpeg -loglevel error -re -f lavfi -i "sine=frequency=440:sample_rate=48000" \
+      -ac 2 -c:a "$codec" -b:a 96k -metadata "title=Vidmo $mount" \
+      -f "$fmt" -content_type "$type" -ice_name "Vidmo test $mount" \
+      "icecast://source:vidmo-source@127.0.0.1:$port/$mount" >"$d/feed-$mount.log" 2>&1 &
+    VIDMO_SERVICE_PIDS+=($!)
+  done
+  for mount in tone.ogg tone.opus tone.aac; do
+    for ((i = 0; i < 100; i++)); do
+      [ "$(curl -s -m 1 -o /dev/null -w '%{http_code}' "http://127.0.0.1:$port/$mount")" = 200 ] && break
+      sleep 0.1
+    done
+  done
+  export VIDMO_TEST_ICECAST_BASE="http://127.0.0.1:$port"
 }
 
 stop_services() {

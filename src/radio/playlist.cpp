@@ -6,6 +6,8 @@
 #include <QStringList>
 #include <QXmlStreamReader>
 
+#include <algorithm>
+
 namespace vidmo {
 
 namespace {
@@ -221,6 +223,17 @@ PlaylistFormat sniffPlaylist(const QByteArray &contentType, const QUrl &address,
     if (isBinary(text) || text.isEmpty())
         return PlaylistFormat::None;
 
+    // A bare list of addresses is a list under any type: stations serve
+    // them as audio/mpeg too.
+    const QStringList ls = lines(text);
+    const bool allAddresses = std::all_of(ls.begin(), ls.end(), [](const QString &l) {
+        return l.startsWith(QLatin1Char('#')) || looksLikeAddress(l);
+    });
+    if (allAddresses && !std::all_of(ls.begin(), ls.end(), [](const QString &l) {
+            return l.startsWith(QLatin1Char('#'));
+        }))
+        return PlaylistFormat::M3U;
+
     const QByteArray type = mediaType(contentType);
     if (const PlaylistFormat f = formatOfType(type); f != PlaylistFormat::None)
         return f;
@@ -230,14 +243,26 @@ PlaylistFormat sniffPlaylist(const QByteArray &contentType, const QUrl &address,
         return PlaylistFormat::None;
     if (const PlaylistFormat f = formatOfName(address); f != PlaylistFormat::None)
         return f;
-    // A bare list of addresses served as text.
-    const QStringList ls = lines(text);
-    for (const QString &l : ls) {
-        if (l.startsWith(QLatin1Char('#')))
-            continue;
-        return looksLikeAddress(l) ? PlaylistFormat::M3U : PlaylistFormat::None;
-    }
     return PlaylistFormat::None;
+}
+
+bool looksLikeHls(const QByteArray &contentType, const QUrl &address, const QByteArray &head)
+{
+    const QString text = decodeText(head.left(4096)).trimmed();
+    if (!text.startsWith(QLatin1String("#EXTM3U"), Qt::CaseInsensitive))
+        return false;
+    if (text.contains(QLatin1String("#EXT-X-")))
+        return true;
+    const QByteArray type = mediaType(contentType);
+    if (type == "application/vnd.apple.mpegurl")
+        return true;
+    // Named .m3u8 and listing pieces rather than stations.
+    if (!address.path().endsWith(QLatin1String(".m3u8"), Qt::CaseInsensitive))
+        return false;
+    static const QRegularExpression segment(
+        QStringLiteral("^[^#].*\\.(ts|aac|m4s|mp4|m4a)(\\?.*)?$"),
+        QRegularExpression::CaseInsensitiveOption | QRegularExpression::MultilineOption);
+    return text.contains(segment);
 }
 
 bool contentTypeIsStream(const QByteArray &contentType)

@@ -25,6 +25,10 @@ inline constexpr qsizetype kPlaylistSizeCap = qsizetype{64} * 1024;
 PlaylistFormat sniffPlaylist(const QByteArray &contentType, const QUrl &address,
                              const QByteArray &head);
 
+// An HLS playlist (one stream cut into segments), told by its body, its
+// content type or its address; GStreamer's adaptive demuxer plays it.
+bool looksLikeHls(const QByteArray &contentType, const QUrl &address, const QByteArray &head);
+
 // True when the content type alone says "a stream, not a list" (audio/mpeg,
 // application/ogg, ...), so the body need not be looked at. The ASF type is
 // not one of them: .asx lists are served under it too.

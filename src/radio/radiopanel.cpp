@@ -28,7 +28,11 @@ namespace vidmo {
 RadioPanel::RadioPanel(AppContext &ctx) : m_ctx(ctx), m_status(std::make_unique<RadioStatus>(ctx))
 {}
 
-RadioPanel::~RadioPanel() = default;
+RadioPanel::~RadioPanel()
+{
+    if (m_ctx.services.audio)
+        m_ctx.services.audio->setObserver(nullptr);
+}
 
 TForm1 &RadioPanel::form() const { return *m_ctx.windows.Form1; }
 
@@ -44,6 +48,15 @@ QString RadioPanel::encoderFailedText() const
 {
     return m_ctx.lang(QStringLiteral("Radio"), QStringLiteral("EncoderFailed"),
                       QStringLiteral("Не удалось запустить кодировщик lame, запись не начата."));
+}
+
+QString RadioPanel::encoderStoppedText(const QString &reason) const
+{
+    return m_ctx
+        .lang(QStringLiteral("Radio"), QStringLiteral("EncoderStopped"),
+              QStringLiteral("Запись остановлена: кодировщик lame завершил работу (%1). "
+                             "Возможно, диск заполнен или в папку нельзя записывать."))
+        .arg(reason);
 }
 
 // Shown while the main window is made, before the settings window opens the
@@ -85,6 +98,7 @@ void RadioPanel::freeStream()
     audio().BASS_StreamFree(form().RadioStream);
     m_held = false;
     m_status->stopped();
+    m_info = {};
     if (m_recording)
         recordingEnded(); // the encoder goes with its stream
 }
@@ -111,20 +125,10 @@ void RadioPanel::StartRadioStream(const QByteArray &url)
     audio().BASS_SetConfig(bass::CONFIG_NET_PLAYLIST, 1);
     f.RadioStream = audio().BASS_StreamCreateURL(url, 0, bass::STREAM_STATUS, nullptr, nullptr);
     m_held = f.RadioStream != 0;
+    // Told while it was being created, before its handle was known here.
+    m_info = audio().streamInfo(f.RadioStream);
     audio().BASS_ChannelPlay(f.RadioStream, false);
-    m_status->started(f.RadioStream, m_station, url, audio().streamInfo(f.RadioStream));
-}
-
-void RadioPanel::streamInfoChanged(HSTREAM handle, const StreamInfo &info)
-{
-    m_status->streamInfoChanged(handle, info);
-}
-
-// A recording's end is no change of the station's status.
-void RadioPanel::encoderFailed(HENCODE encoder, const QString &reason)
-{
-    Q_UNUSED(encoder);
-    Q_UNUSED(reason);
+    m_status->started(f.RadioStream, m_station, url, m_info);
 }
 
 void RadioPanel::Button1Click() { StartRadioStream(form().MyRadioUrl.toLocal8Bit()); }
@@ -144,9 +148,9 @@ void RadioPanel::showRecordButton(bool record)
 
 void RadioPanel::sSpeedButton10Click()
 {
-    // An encoder on no stream would write nothing while the buttons claimed a
-    // recording; say so instead.
-    if (!m_held) {
+    // An encoder on no stream, or on one that never opened, would write
+    // nothing while the buttons claimed a recording; say so instead.
+    if (!m_held || audio().streamInfo(form().RadioStream).status == StreamStatus::Failed) {
         m_ctx.services.messageBox->show(nothingPlaysText());
         return;
     }
@@ -173,6 +177,27 @@ void RadioPanel::sSpeedButton10Click()
     }
     m_recordingFile = file;
     m_recording = true;
+    m_encoder = encoder;
+}
+
+void RadioPanel::streamInfoChanged(HSTREAM handle, const StreamInfo &info)
+{
+    if (m_held && handle == form().RadioStream)
+        m_info = info;
+    m_status->streamInfoChanged(handle, info);
+}
+
+void RadioPanel::encoderFailed(HENCODE encoder, const QString &reason)
+{
+    if (!m_recording || encoder != m_encoder)
+        return;
+    m_recording = false;
+    showRecordButton(true);
+    if (QWidget *mini = m_ctx.windows.RadioForm; mini && !mini->isHidden()) {
+        m_ctx.windows.RadioForm->sSpeedButton(1)->show();
+        m_ctx.windows.RadioForm->sSpeedButton(2)->hide();
+    }
+    m_ctx.services.messageBox->show(encoderStoppedText(reason));
 }
 
 void RadioPanel::sSpeedButton11Click()

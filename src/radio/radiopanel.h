@@ -23,6 +23,13 @@ class RadioPanel final : public IAudioEngineObserver
 public:
     explicit RadioPanel(AppContext &ctx);
     ~RadioPanel() override;
+    RadioPanel(const RadioPanel &) = delete;
+    RadioPanel &operator=(const RadioPanel &) = delete;
+
+    // What the engine tells of the current stream.
+    void streamInfoChanged(HSTREAM handle, const StreamInfo &info) override;
+    void encoderFailed(HENCODE encoder, const QString &reason) override;
+    const StreamInfo &streamInfo() const { return m_info; }
 
     // The audio steps of the main window's creation and destruction.
     void initEngine(quintptr window);
@@ -57,6 +64,7 @@ public:
     // The panel's messages, in the interface language.
     QString nothingPlaysText() const;
     QString encoderFailedText() const;
+    QString encoderStoppedText(const QString &reason) const;
     QString wmaPluginFailedText() const;
     QString savedText(const QString &file) const;
 
@@ -75,6 +83,8 @@ private:
     QString m_nextStation;   // see setNextStationName
     QString m_recordingFile; // the file of the running or last recording
     std::unique_ptr<RadioStatus> m_status;
+    HENCODE m_encoder = 0; // of the running recording
+    StreamInfo m_info;     // of the stream in RadioStream, as last told
 };
 
 } // namespace vidmo

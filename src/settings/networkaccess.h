@@ -29,7 +29,7 @@ public:
     static constexpr std::chrono::milliseconds kTransferStallTimeout{30000};
     // A station that sends nothing for this long, whether it is being asked
     // for its address or already playing, is given up on.
-    static constexpr std::chrono::milliseconds kStreamStallTimeout{15000};
+    static constexpr std::chrono::milliseconds kStreamStallTimeout{10000};
 
     // A manager that keeps cookies and follows redirects, except from HTTPS
     // to HTTP. Until setProxy is called it connects as Qt's default says.

@@ -1,5 +1,7 @@
 #include "fakeaudio.h"
 
+#include <utility>
+
 namespace vidmo::test {
 
 namespace {
@@ -53,6 +55,10 @@ HSTREAM FakeAudioEngine::BASS_StreamCreateURL(const QByteArray &url, std::uint32
     const HSTREAM h = ++m_next;
     streams.insert(h);
     urls.insert(h, url);
+    headers.insert(h, std::exchange(m_nextHeaders, {}));
+    setStreamInfo(h, {StreamStatus::Connecting, {}, {}});
+    if (streamsFail)
+        setStreamInfo(h, {StreamStatus::Failed, {}, {}});
     return h;
 }
 
@@ -67,6 +73,9 @@ bool FakeAudioEngine::BASS_StreamFree(HSTREAM handle)
     calls << QStringLiteral("StreamFree %1").arg(handle);
     if (!streams.remove(handle))
         return false;
+    infos.remove(handle);
+    if (observer)
+        observer->streamInfoChanged(handle, {});
     for (auto it = encoders.begin(); it != encoders.end();) {
         if (it.value() == handle)
             it = encoders.erase(it);
@@ -96,7 +105,8 @@ HENCODE FakeAudioEngine::BASS_Encode_Start(std::uint32_t handle, const QString &
                  .arg(handle)
                  .arg(cmdline, hex(flags), proc ? QStringLiteral("proc") : QStringLiteral("noproc"),
                       user ? QStringLiteral("user") : QStringLiteral("0"));
-    if (!encodersStart || !streams.contains(handle))
+    if (!encodersStart || !streams.contains(handle)
+        || infos.value(handle).status == StreamStatus::Failed)
         return 0;
     const HENCODE h = ++m_next;
     encoders.insert(h, handle);
@@ -120,7 +130,8 @@ bool FakeAudioEngine::BASS_Encode_Stop(std::uint32_t handle)
 
 void FakeAudioEngine::reportStreamInfo(HSTREAM handle, const StreamInfo &news)
 {
-    info.insert(handle, news);
+    if (streams.contains(handle))
+        infos.insert(handle, news);
     if (observer)
         observer->streamInfoChanged(handle, news);
 }
@@ -130,13 +141,32 @@ bool FakeAudioEngine::BASS_Free()
     calls << QStringLiteral("Free");
     streams.clear();
     encoders.clear();
+    infos.clear();
     return true;
 }
+
+StreamInfo FakeAudioEngine::streamInfo(HSTREAM handle) const { return infos.value(handle); }
 
 void FakeAudioEngine::setNextStreamHeaders(const QByteArray &userAgent, const QByteArray &referrer)
 {
     calls << QStringLiteral("NextStreamHeaders %1|%2")
                  .arg(QString::fromUtf8(userAgent), QString::fromUtf8(referrer));
+    m_nextHeaders = {userAgent, referrer};
+}
+
+void FakeAudioEngine::setStreamInfo(HSTREAM handle, const StreamInfo &info)
+{
+    if (!streams.contains(handle) || infos.value(handle) == info)
+        return;
+    infos.insert(handle, info);
+    if (observer)
+        observer->streamInfoChanged(handle, info);
+}
+
+void FakeAudioEngine::failEncoder(HENCODE encoder, const QString &reason)
+{
+    if (encoders.remove(encoder) && observer)
+        observer->encoderFailed(encoder, reason);
 }
 
 } // namespace vidmo::test

@@ -52,10 +52,12 @@ void StreamServer::read(QTcpSocket *socket)
     if (end < 0)
         return;
     const QList<QByteArray> requestLine = buf.left(buf.indexOf("\r\n")).split(' ');
+    const QByteArray head = buf.left(end);
     buf = QByteArray(); // one request per connection
     QObject::disconnect(socket, &QTcpSocket::readyRead, this, nullptr);
     const QByteArray path = requestLine.value(1);
     m_seen[path].append(QDateTime::currentMSecsSinceEpoch() - m_started);
+    m_heads.insert(path, head);
 
     auto it = m_routes.find(path);
     Route r;

@@ -43,6 +43,8 @@ public:
     // Requests seen for a path, and when (ms since the server started).
     int requests(const QByteArray &path) const;
     QList<qint64> requestTimes(const QByteArray &path) const;
+    // The head (request line and headers) of the last request for a path.
+    QByteArray lastRequestHead(const QByteArray &path) const { return m_heads.value(path); }
 
 private:
     void accept();
@@ -51,6 +53,7 @@ private:
     QTcpServer m_server;
     QHash<QByteArray, Route> m_routes;
     QHash<QByteArray, QList<qint64>> m_seen;
+    QHash<QByteArray, QByteArray> m_heads;
     QHash<QTcpSocket *, QByteArray> m_partial;
     qint64 m_started = 0;
 };

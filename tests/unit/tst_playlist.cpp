@@ -19,6 +19,8 @@ private Q_SLOTS:
     void parse();
     void fixtures_data();
     void fixtures();
+    void hls_data();
+    void hls();
     void streamType_data();
     void streamType();
 };
@@ -56,6 +58,12 @@ void tst_playlist::sniff_data()
     QTest::newRow("bare address list as text") << QByteArray("text/plain") << plain
                                                << QByteArray("# hi\r\nhttp://a.example:8000/\r\n")
                                                << PlaylistFormat::M3U;
+    QTest::newRow("bare address list under audio/mpeg") << QByteArray("audio/mpeg") << plain
+                                                        << QByteArray("http://a.example:8000/live\r\n")
+                                                        << PlaylistFormat::M3U;
+    QTest::newRow("address list under the asf type") << QByteArray("video/x-ms-asf") << plain
+                                                     << QByteArray("# list\nhttp://a.example/\nhttp://b.example/\n")
+                                                     << PlaylistFormat::M3U;
     QTest::newRow("plain text, no address") << QByteArray("text/plain") << plain
                                             << QByteArray("Server is full\n") << PlaylistFormat::None;
     QTest::newRow("pls header beats html type") << QByteArray("text/html") << plain
@@ -199,6 +207,37 @@ void tst_playlist::fixtures()
     for (const QUrl &u : vidmo::parsePlaylist(format, body, kBase))
         got << u.toString(QUrl::FullyEncoded);
     QCOMPARE(got, expected);
+}
+
+void tst_playlist::hls_data()
+{
+    // clang-format off
+    QTest::addColumn<QByteArray>("contentType");
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<QByteArray>("head");
+    QTest::addColumn<bool>("hls");
+    const QString plain = QStringLiteral("http://radio.example/live");
+    const QByteArray media("#EXTM3U\n#EXT-X-VERSION:3\n#EXT-X-TARGETDURATION:2\n#EXTINF:2.0,\ns0.ts\n");
+    const QByteArray bare("#EXTM3U\n#EXTINF:2.0,\nseg0.aac\n");
+    QTest::newRow("by body, any type") << QByteArray("audio/mpeg") << plain << media << true;
+    QTest::newRow("by type") << QByteArray("application/vnd.apple.mpegurl") << plain << bare << true;
+    QTest::newRow("by address") << QByteArray("text/plain") << QStringLiteral("http://h.example/a.m3u8?x=1")
+                                << bare << true;
+    QTest::newRow("station list named .m3u8") << QByteArray("audio/x-mpegurl")
+                                              << QStringLiteral("http://h.example/list.m3u8")
+                                              << QByteArray("#EXTM3U\nhttp://a.example:8000/live\n") << false;
+    QTest::newRow("mp3 stream") << QByteArray("application/vnd.apple.mpegurl") << plain
+                                << QByteArray("ID3\x04\x00\x00\x00\x00\x00\x0f\xff\xfb", 13) << false;
+    // clang-format on
+}
+
+void tst_playlist::hls()
+{
+    QFETCH(QByteArray, contentType);
+    QFETCH(QString, address);
+    QFETCH(QByteArray, head);
+    QFETCH(bool, hls);
+    QCOMPARE(vidmo::looksLikeHls(contentType, QUrl(address), head), hls);
 }
 
 void tst_playlist::streamType_data()

@@ -5,6 +5,7 @@
 #include "radio/commandline.h"
 #include "radio/radiopanel.h"
 #include "radio/tmyradioform.h"
+#include "radio/tradioform.h"
 #include "radio/tradiosaveform.h"
 #include "testprogram.h"
 #include "ui/skinbutton.h"
@@ -136,6 +137,8 @@ private Q_SLOTS:
     void turnOffFreesAndKeepsHandle();
     void silentWithoutStation_data();
     void silentWithoutStation();
+    void encoderEndsByItself_data();
+    void encoderEndsByItself();
     void recording_data();
     void recording();
     void dialogKeepsWhatWasTyped();
@@ -374,6 +377,8 @@ void tst_radiopanel::silentWithoutStation_data()
     QTest::newRow("nothing played yet") << u""_s;
     QTest::newRow("after turn-off") << u"off"_s;
     QTest::newRow("station did not open") << u"refused"_s;
+    // A handle, but nothing it names opens (refused, 404, a page).
+    QTest::newRow("station got a handle and failed") << u"dead"_s;
 }
 
 void tst_radiopanel::silentWithoutStation()
@@ -388,10 +393,17 @@ void tst_radiopanel::silentWithoutStation()
         r.p.audio.streamsOpen = false;
         r.play(Station1);
         QCOMPARE(r.f->RadioStream, 0u);
+    } else if (before == u"dead"_s) {
+        r.p.audio.streamsFail = true;
+        r.play(Station1);
+        QVERIFY(r.f->RadioStream != 0);
+        QCOMPARE(r.f->radio().streamInfo().status, StreamStatus::Failed);
     }
-    // Volume, turn-off and stop do nothing audible and report nothing.
+    // Volume, turn-off and stop do nothing audible and report nothing. (A
+    // failed stream is still held: turning it off would hide the fault.)
     r.f->sScrollBar1->setValue(40);
-    r.button(12)->click();
+    if (before != u"dead"_s)
+        r.button(12)->click();
     QCOMPARE(r.p.messageBox.shown, QStringList{});
     // Recording says why it cannot start, and the buttons stay.
     QVERIFY(!r.record());
@@ -400,6 +412,48 @@ void tst_radiopanel::silentWithoutStation()
     QCOMPARE(r.recordButtons(), u"record"_s);
     for (const QString &call : r.p.audio.calls)
         QVERIFY2(!call.startsWith(u"Encode_Start"_s), qPrintable(call));
+    QCOMPARE(QDir(r.recordings()).entryList(QDir::Files), QStringList{});
+}
+
+// The encoder exits while it records (a full disk, a folder it may not
+// write): the panel hears of it from the engine, offers recording again and
+// says why, in the main window and in the mini radio alike.
+void tst_radiopanel::encoderEndsByItself_data()
+{
+    QTest::addColumn<bool>("mini");
+    QTest::newRow("main window") << false;
+    QTest::newRow("mini radio") << true;
+}
+
+void tst_radiopanel::encoderEndsByItself()
+{
+    QFETCH(bool, mini);
+    Radio r;
+    r.radioPage();
+    r.play(Station1);
+    QVERIFY(r.record());
+    QCOMPARE(r.recordButtons(), u"stop"_s);
+    QCOMPARE(r.p.audio.encoders.size(), 1);
+    TRadioForm *strip = r.p.ctx().windows.RadioForm;
+    if (mini) {
+        r.button(13)->click();
+        QVERIFY(!strip->sSpeedButton(2)->isHidden());
+    }
+    const HENCODE encoder = r.p.audio.encoders.constBegin().key();
+    r.p.audio.failEncoder(encoder, u"exit code 1"_s);
+    QCOMPARE(r.p.messageBox.shown,
+             QStringList{u"Запись остановлена: кодировщик lame завершил работу (exit code 1). "
+                         "Возможно, диск заполнен или в папку нельзя записывать."_s});
+    QVERIFY(!r.f->radio().recording());
+    QCOMPARE(r.recordButtons(), u"record"_s);
+    if (mini) {
+        QVERIFY(!strip->sSpeedButton(1)->isHidden());
+        QVERIFY(strip->sSpeedButton(2)->isHidden());
+    }
+    // The first recording's encoder ending late is not this one's end.
+    QVERIFY(r.record());
+    r.f->radio().encoderFailed(encoder, u"exit code 1"_s);
+    QVERIFY(r.f->radio().recording());
 }
 
 void tst_radiopanel::recording_data()

@@ -2,12 +2,12 @@
 
 #include "radio/gst/encoderprocess.h"
 #include "radio/gst/gstutil.h"
+#include "radio/gst/httpfeed.h"
 #include "radio/gst/pipeline.h"
 #include "radio/gst/streamsource.h"
-#include "settings/networkaccess.h"
 
 #include <QFileInfo>
-#include <QNetworkAccessManager>
+#include <QThread>
 
 #include <algorithm>
 #include <cmath>
@@ -29,11 +29,40 @@ constexpr int kShutdownWaitMs = 3000;
 class GstAudioEngine::Private final : public gst::StreamHost
 {
 public:
-    QNetworkAccessManager &network() override
+    QThread *networkThread() override
     {
-        if (!nam)
-            nam = NetworkAccess::createManager();
-        return *nam;
+        if (!net) {
+            net = std::make_unique<QThread>();
+            net->setObjectName(QStringLiteral("vidmo-radio-net"));
+            net->start();
+        }
+        return net.get();
+    }
+    void stopNetworkThread()
+    {
+        if (!net)
+            return;
+        net->quit();
+        net->wait();
+        net.reset();
+    }
+    void streamChanged(std::uint32_t handle) override
+    {
+        const gst::StreamSource *s = stream(handle);
+        if (!s)
+            return;
+        const StreamInfo now = s->info();
+        StreamInfo &before = reported[handle];
+        if (now == before)
+            return;
+        before = now;
+        if (observer)
+            observer->streamInfoChanged(handle, now);
+    }
+    void encoderFailed(std::uint32_t encoder, const QString &reason) override
+    {
+        if (observer)
+            observer->encoderFailed(encoder, reason);
     }
     std::uint32_t newHandle() override { return nextHandle == 0 ? 0 : nextHandle++; }
     void retire(std::unique_ptr<gst::EncoderProcess> enc) override
@@ -56,7 +85,12 @@ public:
     // Before the streams: a stream that goes hands its encoders on to it.
     gst::FinishingEncoders finishing;
     std::map<std::uint32_t, std::unique_ptr<gst::StreamSource>> streams;
-    std::unique_ptr<QNetworkAccessManager> nam;
+    std::map<std::uint32_t, StreamInfo> reported; // last told to the observer
+    IAudioEngineObserver *observer = nullptr;
+    gst::RequestHeaders nextHeaders;
+    // Where the streams fetch; started by the first of them, stopped by
+    // BASS_Free once they are gone.
+    std::unique_ptr<QThread> net;
     std::thread preloader;
 };
 
@@ -130,7 +164,8 @@ HSTREAM GstAudioEngine::BASS_StreamCreateURL(const QByteArray &url, std::uint32_
     const HSTREAM h = d->newHandle();
     if (h == 0)
         return 0;
-    auto stream = std::make_unique<gst::StreamSource>(*d, h, address, d->followPlaylists);
+    auto stream = std::make_unique<gst::StreamSource>(*d, h, address, d->followPlaylists,
+                                                      std::exchange(d->nextHeaders, {}));
     gst::StreamSource *raw = stream.get();
     d->streams.emplace(h, std::move(stream));
     raw->start();
@@ -146,7 +181,15 @@ bool GstAudioEngine::BASS_ChannelPlay(std::uint32_t handle, bool)
     return true;
 }
 
-bool GstAudioEngine::BASS_StreamFree(HSTREAM handle) { return d->streams.erase(handle) > 0; }
+bool GstAudioEngine::BASS_StreamFree(HSTREAM handle)
+{
+    if (d->streams.erase(handle) == 0)
+        return false;
+    const bool told = d->reported.erase(handle) > 0;
+    if (told && d->observer)
+        d->observer->streamInfoChanged(handle, {});
+    return true;
+}
 
 bool GstAudioEngine::BASS_ChannelSetAttribute(std::uint32_t handle, std::uint32_t attrib,
                                               float value)
@@ -180,9 +223,10 @@ bool GstAudioEngine::BASS_Free()
     if (!d->initialised)
         return false;
     d->streams.clear();
+    d->reported.clear();
     // Give the encoders a moment to write their last frames.
     d->finishing.finishAll(kShutdownWaitMs);
-    d->nam.reset();
+    d->stopNetworkThread();
     d->initialised = false;
     return true;
 }
@@ -191,6 +235,24 @@ GstAudioEngine::StreamState GstAudioEngine::streamState(HSTREAM handle) const
 {
     const gst::StreamSource *s = d->stream(handle);
     return s ? s->state() : StreamState::None;
+}
+
+StreamInfo GstAudioEngine::streamInfo(HSTREAM handle) const
+{
+    const gst::StreamSource *s = d->stream(handle);
+    return s ? s->info() : StreamInfo{};
+}
+
+void GstAudioEngine::setObserver(IAudioEngineObserver *observer) { d->observer = observer; }
+
+void GstAudioEngine::setNextStreamHeaders(const QByteArray &userAgent, const QByteArray &referrer)
+{
+    d->nextHeaders = {userAgent, referrer};
+}
+
+void GstAudioEngine::trustCertificateForTests(const QByteArray &pem)
+{
+    gst::HttpFeed::trustCertificateForTests(pem);
 }
 
 int GstAudioEngine::streamCount() const { return int(d->streams.size()); }

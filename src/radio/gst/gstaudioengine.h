@@ -9,8 +9,10 @@ namespace vidmo {
 // The audio engine over GStreamer. One pipeline per stream:
 //   appsrc ! decodebin ! audioconvert ! audioresample ! tee ! queue ! volume ! audio sink
 // where appsrc gets the bytes of the HTTP answer that was fetched to look for
-// a playlist (uridecodebin in its place for files, other schemes and
-// Shoutcast's "ICY 200 OK", which Qt cannot read),
+// a playlist, moved on a network thread of the engine's own so that sound
+// does not wait for the caller's thread (uridecodebin in its place for
+// files, other schemes and Shoutcast's "ICY 200 OK", which Qt cannot read;
+// uridecodebin3 for HLS, whose adaptive demuxer needs it),
 // and per running encoder one more tee branch ending in an appsink that feeds
 // the encoder's standard input (S16LE, 44100 Hz, stereo, as WAV). Playlists
 // are fetched and resolved here first (GStreamer does not follow them). A
@@ -21,7 +23,8 @@ namespace vidmo {
 // Qt event loop; bus messages and encoder input are handled there too.
 //
 // This class keeps the handle table; the work is done beside it in
-// namespace gst: StreamSource (fetching, playlists, reconnecting), Pipeline
+// namespace gst: StreamSource (playlists, reconnecting, what is on air),
+// HttpFeed (fetching and feeding, ICY metadata), Pipeline
 // (the elements and their probes), EncoderProcess (the encoder's process)
 // fed through a PcmFeed.
 class GstAudioEngine final : public IAudioEngine
@@ -45,6 +48,14 @@ public:
                               void *proc, void *user) override;
     bool BASS_Encode_Stop(std::uint32_t handle) override;
     bool BASS_Free() override;
+
+    StreamInfo streamInfo(HSTREAM handle) const override;
+    void setObserver(IAudioEngineObserver *observer) override;
+    void setNextStreamHeaders(const QByteArray &userAgent, const QByteArray &referrer) override;
+
+    // For tests only, never called by the program: trust this (self-signed)
+    // server certificate, in PEM, as well as those the system trusts.
+    static void trustCertificateForTests(const QByteArray &pem);
 
     // For tests and diagnostics.
     enum class StreamState {

@@ -40,16 +40,7 @@ GstPadProbeReturn onReconfigure(GstPad *, GstPadProbeInfo *info, gpointer)
                : GST_PAD_PROBE_OK;
 }
 
-GstPadProbeReturn onFirstBuffer(GstPad *, GstPadProbeInfo *, gpointer data)
-{
-    (*static_cast<std::shared_ptr<std::atomic<bool>> *>(data))->store(true);
-    return GST_PAD_PROBE_REMOVE;
-}
-
-void deleteFlagRef(gpointer data)
-{
-    delete static_cast<std::shared_ptr<std::atomic<bool>> *>(data);
-}
+qint64 nowMs() { return qint64(g_get_monotonic_time() / 1000); }
 
 // Decoded sound that is known to be empty at the start of a stream: it is
 // dropped, and what follows moves up by as much, so that the sink starts
@@ -113,14 +104,17 @@ void onPadAdded(GstElement *, GstPad *pad, gpointer data)
 
 Pipeline::Pipeline() { ++s_alive; }
 
-std::unique_ptr<Pipeline> Pipeline::create(const QUrl &uri, bool silentOutput, bool fedByUs)
+std::unique_ptr<Pipeline> Pipeline::create(const QUrl &uri, bool silentOutput, Source source,
+                                           const RequestHeaders &headers)
 {
     GstElement *src = nullptr, *decode = nullptr, *convert = nullptr, *resample = nullptr,
                *format = nullptr, *volume = nullptr, *tee = nullptr, *queue = nullptr,
                *sink = nullptr;
-    if (fedByUs && !makeElements({{&src, "appsrc"}, {&decode, "decodebin"}}))
+    const bool fed = source == Source::Fed;
+    if (fed && !makeElements({{&src, "appsrc"}, {&decode, "decodebin"}}))
         return nullptr;
-    if (!fedByUs && !makeElements({{&src, "uridecodebin"}}))
+    if (!fed
+        && !makeElements({{&src, source == Source::Adaptive ? "uridecodebin3" : "uridecodebin"}}))
         return nullptr;
     if (!makeElements({{&convert, "audioconvert"},
                        {&resample, "audioresample"},
@@ -139,14 +133,14 @@ std::unique_ptr<Pipeline> Pipeline::create(const QUrl &uri, bool silentOutput, b
     gst_bin_add_many(GST_BIN(p->m_bin.get()), src, convert, resample, format, tee, queue, volume,
                      sink, nullptr);
     GstElement *decoder = src;
-    if (fedByUs) {
+    if (fed) {
         gst_bin_add(GST_BIN(p->m_bin.get()), decode);
         if (!gst_element_link(src, decode))
             return nullptr;
         // Bytes of a live stream: no seeking, no size, no clock of its own.
         g_object_set(src, "format", GST_FORMAT_BYTES, "stream-type", GST_APP_STREAM_TYPE_STREAM,
                      "max-bytes", guint64(2 * kFeedHighBytes), nullptr);
-        p->m_appsrc = src;
+        p->m_feed = std::make_shared<FeedTarget>(src, convert);
         decoder = decode;
     }
     // One fixed format at the tee, the encoder's: a recording branch
@@ -161,25 +155,60 @@ std::unique_ptr<Pipeline> Pipeline::create(const QUrl &uri, bool silentOutput, b
                  "max-size-bytes", 0u, nullptr);
     if (silentOutput)
         g_object_set(sink, "sync", TRUE, nullptr);
-    if (!fedByUs) {
+    p->m_headers = headers;
+    if (!fed) {
         const QByteArray address = uri.toEncoded();
         g_object_set(src, "uri", address.constData(), nullptr);
+        g_signal_connect(src, "source-setup", G_CALLBACK(onSourceSetup), p.get());
     }
     g_signal_connect(decoder, "pad-added", G_CALLBACK(onPadAdded), convert);
 
     p->m_volume = volume;
     p->m_tee = tee;
-    p->m_convert = convert;
     p->m_uri = uri;
+    p->m_flow->lastMs = nowMs();
+    p->m_flow->bin = p->m_bin.get();
     GstRef<GstPad> teeSink(gst_element_get_static_pad(tee, "sink"));
-    gst_pad_add_probe(teeSink.get(), GST_PAD_PROBE_TYPE_BUFFER, onFirstBuffer,
-                      new std::shared_ptr<std::atomic<bool>>(p->m_flowing), deleteFlagRef);
+    gst_pad_add_probe(teeSink.get(), GST_PAD_PROBE_TYPE_BUFFER, onBuffer,
+                      new std::shared_ptr<Flow>(p->m_flow),
+                      [](gpointer d) { delete static_cast<std::shared_ptr<Flow> *>(d); });
 
     p->m_bus.reset(gst_element_get_bus(p->m_bin.get()));
     GPollFD fd;
     gst_bus_get_pollfd(p->m_bus.get(), &fd);
     p->m_notifier = std::make_unique<QSocketNotifier>(fd.fd, QSocketNotifier::Read);
     return p;
+}
+
+// GStreamer's HTTP source asks for ICY metadata by itself; it gets the
+// stream's user agent and referrer here.
+void Pipeline::onSourceSetup(GstElement *, GstElement *source, gpointer self)
+{
+    const RequestHeaders &h = static_cast<Pipeline *>(self)->m_headers;
+    GObjectClass *klass = G_OBJECT_GET_CLASS(source);
+    if (!h.userAgent.isEmpty() && g_object_class_find_property(klass, "user-agent"))
+        g_object_set(source, "user-agent", h.userAgent.constData(), nullptr);
+    if (!h.referrer.isEmpty() && g_object_class_find_property(klass, "extra-headers")) {
+        GstStructure *extra = gst_structure_new("extra-headers", "Referer", G_TYPE_STRING,
+                                                h.referrer.constData(), nullptr);
+        g_object_set(source, "extra-headers", extra, nullptr);
+        gst_structure_free(extra);
+    }
+    if (g_object_class_find_property(klass, "iradio-mode"))
+        g_object_set(source, "iradio-mode", TRUE, nullptr);
+}
+
+GstPadProbeReturn Pipeline::onBuffer(GstPad *, GstPadProbeInfo *, gpointer data)
+{
+    Flow &flow = **static_cast<std::shared_ptr<Flow> *>(data);
+    flow.lastMs = nowMs();
+    if (!flow.flowed.exchange(true)) {
+        flow.firstMs = flow.lastMs.load();
+        // Wakes the bus's reader: the stream is playing now.
+        GstStructure *s = gst_structure_new_empty("vidmo-sound");
+        gst_element_post_message(flow.bin, gst_message_new_application(nullptr, s));
+    }
+    return GST_PAD_PROBE_OK;
 }
 
 Pipeline::~Pipeline()
@@ -194,40 +223,44 @@ Pipeline::~Pipeline()
     --s_alive;
 }
 
-bool Pipeline::wantsData() const
+qint64 Pipeline::msSinceSound() const { return nowMs() - m_flow->lastMs.load(); }
+
+qint64 Pipeline::msSincePlayStart() const
 {
-    return m_appsrc && gst_app_src_get_current_level_bytes(GST_APP_SRC(m_appsrc)) < kFeedHighBytes;
+    return m_flow->flowed.load() ? nowMs() - m_flow->firstMs.load() : 0;
 }
 
-void Pipeline::feed(const QByteArray &bytes)
+FeedTarget::FeedTarget(GstElement *appsrc, GstElement *convert)
+    : m_appsrc(static_cast<GstElement *>(gst_object_ref(appsrc))),
+      m_convert(static_cast<GstElement *>(gst_object_ref(convert)))
+{}
+
+bool FeedTarget::wantsData() const
 {
-    if (!m_appsrc || bytes.isEmpty())
+    return gst_app_src_get_current_level_bytes(GST_APP_SRC(m_appsrc.get())) < kFeedHighBytes;
+}
+
+void FeedTarget::feed(const QByteArray &bytes)
+{
+    if (bytes.isEmpty())
         return;
     GstBuffer *buffer = gst_buffer_new_allocate(nullptr, gsize(bytes.size()), nullptr);
     gst_buffer_fill(buffer, 0, bytes.constData(), gsize(bytes.size()));
-    gst_app_src_push_buffer(GST_APP_SRC(m_appsrc), buffer); // takes the buffer
+    gst_app_src_push_buffer(GST_APP_SRC(m_appsrc.get()), buffer); // takes the buffer
 }
 
-void Pipeline::skipSilentLead(qint64 ns)
+void FeedTarget::skipSilentLead(qint64 ns)
 {
     if (ns <= 0)
         return;
-    GstRef<GstPad> pad(gst_element_get_static_pad(m_convert, "sink"));
+    GstRef<GstPad> pad(gst_element_get_static_pad(m_convert.get(), "sink"));
     gst_pad_add_probe(pad.get(), GST_PAD_PROBE_TYPE_BUFFER, onLeadBuffer,
                       new LeadCut{GstClockTime(ns)}, deleteLeadCut);
 }
 
-void Pipeline::setFeedCaps(GstCaps *caps)
-{
-    if (m_appsrc)
-        gst_app_src_set_caps(GST_APP_SRC(m_appsrc), caps);
-}
+void FeedTarget::setCaps(GstCaps *caps) { gst_app_src_set_caps(GST_APP_SRC(m_appsrc.get()), caps); }
 
-void Pipeline::endFeed()
-{
-    if (m_appsrc)
-        gst_app_src_end_of_stream(GST_APP_SRC(m_appsrc));
-}
+void FeedTarget::end() { gst_app_src_end_of_stream(GST_APP_SRC(m_appsrc.get())); }
 
 bool Pipeline::attach(RecordingBranch &branch, const std::shared_ptr<PcmFeed> &feed)
 {

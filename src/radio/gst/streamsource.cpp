@@ -2,15 +2,14 @@
 
 #include "radio/gst/encoderprocess.h"
 #include "radio/gst/gstutil.h"
+#include "radio/gst/httpfeed.h"
 #include "radio/gst/pcmfeed.h"
 #include "radio/gst/pipeline.h"
-#include "radio/mpegaudio.h"
 #include "radio/playlist.h"
+#include "radio/titledecoder.h"
 #include "settings/networkaccess.h"
 
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QNetworkRequest>
+#include <QProcess>
 #include <QSocketNotifier>
 
 #include <algorithm>
@@ -22,17 +21,16 @@ namespace {
 constexpr int kMaxPlaylistDepth = 4;
 constexpr int kFirstRetryMs = 1000;
 constexpr int kLongestRetryMs = 30000;
-constexpr qsizetype kSniffBytes = 512;
-// The answer is read in pieces no larger than this, and Qt buffers no more of
-// it: while the pipeline has no room, the socket's own buffer holds the
-// sender back.
-constexpr qint64 kFeedReadBuffer = qint64{64} * 1024;
-constexpr int kFeedPollMs = 50;
-constexpr qsizetype kRecogniseBytes = 4096;
 constexpr int kEncoderStopTimeoutMs = 3000;
 constexpr int kStallTimeoutMs = int(NetworkAccess::kStreamStallTimeout.count());
+constexpr int kWatchMs = 1000;
 
 bool isNetworkScheme(const QString &scheme) { return scheme != QLatin1String("file"); }
+
+bool namesHls(const QUrl &url)
+{
+    return url.path().endsWith(QLatin1String(".m3u8"), Qt::CaseInsensitive);
+}
 
 } // namespace
 
@@ -41,21 +39,14 @@ bool isHttp(const QUrl &url)
     return url.scheme() == QLatin1String("http") || url.scheme() == QLatin1String("https");
 }
 
-StreamSource::StreamSource(StreamHost &host, HSTREAM h, QUrl address, bool followPlaylists)
+StreamSource::StreamSource(StreamHost &host, HSTREAM h, QUrl address, bool followPlaylists,
+                           RequestHeaders headers)
     : handle(h), m_host(host), m_address(std::move(address)), m_followPlaylists(followPlaylists),
-      m_backoffMs(kFirstRetryMs)
+      m_headers(std::move(headers)), m_backoffMs(kFirstRetryMs)
 {
     m_retry.setSingleShot(true);
     QObject::connect(&m_retry, &QTimer::timeout, this, [this] { resolve(); });
-    // A server that stops sending, whether it is being asked for the
-    // address or already playing, is given up on after a while.
-    m_watchdog.setSingleShot(true);
-    QObject::connect(&m_watchdog, &QTimer::timeout, this, [this] {
-        if (m_reply && m_reply->isRunning())
-            m_reply->abort();
-    });
-    m_feedPoll.setSingleShot(true);
-    QObject::connect(&m_feedPoll, &QTimer::timeout, this, [this] { pump(); });
+    QObject::connect(&m_watch, &QTimer::timeout, this, [this] { watch(); });
 }
 
 StreamSource::~StreamSource()
@@ -67,6 +58,7 @@ StreamSource::~StreamSource()
     m_encoders.clear();
     for (auto &enc : encoders) {
         enc->onBranchEnded = nullptr;
+        QObject::disconnect(enc->process.get(), nullptr, this, nullptr);
         if (m_pipeline)
             m_pipeline->detach(enc->branch);
         enc->drain();
@@ -111,15 +103,41 @@ GstAudioEngine::StreamState StreamSource::state() const
     using S = GstAudioEngine::StreamState;
     if (m_pipeline)
         return m_pipeline->hasFlowed() ? S::Playing : S::Opening;
-    if (m_reply)
+    if (m_feed)
         return S::Resolving;
     return m_retry.isActive() ? S::Waiting : S::Failed;
+}
+
+StreamInfo StreamSource::info() const
+{
+    using S = GstAudioEngine::StreamState;
+    StreamInfo i;
+    switch (state()) {
+    case S::None:
+        break;
+    case S::Resolving:
+    case S::Opening:
+    case S::Waiting:
+        i.status = StreamStatus::Connecting;
+        break;
+    case S::Playing:
+        i.status = StreamStatus::Playing;
+        break;
+    case S::Failed:
+        i.status = StreamStatus::Failed;
+        break;
+    }
+    i.stationName = m_stationName;
+    i.title = m_title;
+    return i;
 }
 
 // --- recording ---
 
 HENCODE StreamSource::startEncoder(const QString &commandLine)
 {
+    if (state() == GstAudioEngine::StreamState::Failed)
+        return 0; // nothing would ever reach it
     const std::optional<EncoderCommand> command = findEncoder(commandLine);
     if (!command)
         return 0;
@@ -136,6 +154,9 @@ HENCODE StreamSource::startEncoder(const QString &commandLine)
             finishEncoder(raw);
     };
     QObject::connect(&raw->stopTimer, &QTimer::timeout, this, [this, raw] { finishEncoder(raw); });
+    // An encoder that ends before it is told to could not write its file.
+    QObject::connect(raw->process.get(), &QProcess::finished, this,
+                     [this, raw] { encoderExited(raw); });
     if (m_pipeline)
         m_pipeline->attach(raw->branch, raw->feed);
     m_encoders.push_back(std::move(enc));
@@ -172,6 +193,20 @@ bool StreamSource::stopEncoders(HENCODE h)
     return !chosen.empty() || h == 0;
 }
 
+void StreamSource::encoderExited(EncoderProcess *raw)
+{
+    if (raw->stopping)
+        return; // it was asked to end
+    const HENCODE h = raw->handle;
+    const QProcess &p = *raw->process;
+    const QString reason = p.exitStatus() == QProcess::CrashExit
+                               ? QStringLiteral("аварийное завершение")
+                               : QStringLiteral("код завершения %1").arg(p.exitCode());
+    raw->stopping = true;
+    finishEncoder(raw);
+    m_host.encoderFailed(h, reason);
+}
+
 void StreamSource::finishEncoder(EncoderProcess *raw)
 {
     auto it = std::find_if(m_encoders.begin(), m_encoders.end(),
@@ -182,6 +217,7 @@ void StreamSource::finishEncoder(EncoderProcess *raw)
     m_encoders.erase(it);
     enc->stopTimer.stop();
     enc->onBranchEnded = nullptr;
+    QObject::disconnect(enc->process.get(), nullptr, this, nullptr);
     if (m_pipeline)
         m_pipeline->detach(enc->branch);
     enc->drain();
@@ -194,6 +230,7 @@ void StreamSource::finishEncoder(EncoderProcess *raw)
 // by now, so each attempt starts from the top.
 void StreamSource::resolve()
 {
+    m_watch.start(kWatchMs);
     m_queue.clear();
     m_visited.clear();
     m_queue.append({m_address, 0});
@@ -212,7 +249,8 @@ void StreamSource::next()
         if (m_followPlaylists && isHttp(c.url))
             probe(c);
         else
-            open(c.url);
+            open(c.url, namesHls(c.url) ? Pipeline::Source::Adaptive : Pipeline::Source::Uri);
+        m_host.streamChanged(handle);
         return;
     }
     allFailed();
@@ -224,6 +262,7 @@ void StreamSource::allFailed()
     // After, it is a network blip and we keep trying.
     if (m_hasPlayed)
         scheduleRetry();
+    m_host.streamChanged(handle);
 }
 
 void StreamSource::scheduleRetry()
@@ -236,186 +275,96 @@ void StreamSource::scheduleRetry()
 
 void StreamSource::probe(const Candidate &c)
 {
-    QNetworkRequest request(c.url);
-    request.setMaximumRedirectsAllowed(8);
-    request.setHeader(QNetworkRequest::UserAgentHeader, NetworkAccess::userAgent());
+    // What a feed posted before it was stopped may still arrive: only the
+    // current feed's news counts.
+    const int serial = ++m_feedSerial;
+    HttpFeed::Events events;
+    events.answered = [this, serial](const FeedAnswer &a) {
+        if (serial == m_feedSerial)
+            answered(a);
+    };
+    events.stationName = [this, serial](const QString &name) {
+        if (serial == m_feedSerial && name != m_stationName) {
+            m_stationName = name;
+            m_host.streamChanged(handle);
+        }
+    };
+    events.title = [this, serial](const QString &t) {
+        if (serial == m_feedSerial)
+            setTitle(t);
+    };
     m_probeCandidate = c;
-    m_probeBody.clear();
-    m_reply = m_host.network().get(request);
-    // Bounded from the start: if this answer turns out to be the stream,
-    // reading it must be able to hold the sender back.
-    m_reply->setReadBufferSize(kFeedReadBuffer);
-    QObject::connect(m_reply, &QNetworkReply::metaDataChanged, this, [this] { probeHeaders(); });
-    QObject::connect(m_reply, &QIODevice::readyRead, this, [this] { probeData(); });
-    QObject::connect(m_reply, &QNetworkReply::finished, this, [this] { probeFinished(); });
-    m_watchdog.start(kStallTimeoutMs);
+    m_feed = HttpFeed::start(m_host.networkThread(), this, std::move(events), c.url, m_headers);
 }
 
 void StreamSource::closeProbe()
 {
-    if (!m_reply)
+    ++m_feedSerial;
+    if (m_feed)
+        std::exchange(m_feed, nullptr)->stop();
+}
+
+void StreamSource::setTitle(const QString &title)
+{
+    if (title == m_title)
         return;
-    QNetworkReply *reply = std::exchange(m_reply, nullptr);
-    QObject::disconnect(reply, nullptr, this, nullptr);
-    m_watchdog.stop();
-    m_feedPoll.stop();
-    m_feedEnded = false;
-    // An answer that already failed ends by itself; aborting it again
-    // makes Qt complain.
-    if (reply->isRunning() && reply->error() == QNetworkReply::NoError)
-        reply->abort();
-    reply->deleteLater();
+    m_title = title;
+    m_host.streamChanged(handle);
 }
 
-QByteArray StreamSource::probeType() const
+void StreamSource::answered(const FeedAnswer &a)
 {
-    return m_reply->header(QNetworkRequest::ContentTypeHeader).toByteArray();
-}
-
-void StreamSource::probeHeaders()
-{
-    m_watchdog.start(kStallTimeoutMs);
-    const int status = m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    if (status >= 300)
-        return; // a redirect being followed, or an error that ends the reply
-    if (contentTypeIsStream(probeType()))
-        playFromProbe();
-}
-
-void StreamSource::probeData()
-{
-    m_watchdog.start(kStallTimeoutMs);
-    m_probeBody += m_reply->readAll();
-    const PlaylistFormat format = sniffPlaylist(probeType(), m_reply->url(),
-                                                m_probeBody.left(kSniffBytes));
-    if (format == PlaylistFormat::None) {
-        if (m_probeBody.size() >= kSniffBytes)
-            playFromProbe();
-    } else if (m_probeBody.size() > kPlaylistSizeCap) {
-        next(); // far too large for a playlist
-    }
-}
-
-void StreamSource::probeFinished()
-{
-    const QNetworkReply::NetworkError error = m_reply->error();
-    const QUrl url = m_reply->url();
-    const bool noHttpAnswer = m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isNull()
-                              && m_probeBody.isEmpty();
-    const bool unreadable = error == QNetworkReply::ProtocolFailure
-                            || error == QNetworkReply::RemoteHostClosedError
-                            || error == QNetworkReply::UnknownNetworkError;
-    if (noHttpAnswer && unreadable) {
-        // Qt reads HTTP only: it drops a Shoutcast server's "ICY 200 OK"
-        // as a closed or broken answer. GStreamer's HTTP source
-        // understands it, so let it try the address itself.
-        openFromProbe(m_probeCandidate.url);
-        return;
-    }
-    if (error != QNetworkReply::NoError) {
+    using K = FeedAnswer::Kind;
+    switch (a.kind) {
+    case K::Stream:
+        // The answer is the stream: its bytes go straight into a pipeline,
+        // so playing costs no second connection (some servers take a few
+        // hundred milliseconds to start each listener).
+        if (open(a.url, Pipeline::Source::Fed))
+            m_feed->feedInto(m_pipeline->feedTarget());
+        break;
+    case K::Hls:
+        closeProbe();
+        open(a.url, Pipeline::Source::Adaptive);
+        break;
+    case K::Reopen:
+        closeProbe();
+        open(a.url, Pipeline::Source::Uri);
+        break;
+    case K::Playlist: {
+        closeProbe();
+        const QList<QUrl> entries = parsePlaylist(a.format, a.body, a.url);
+        const int depth = m_probeCandidate.depth + 1;
+        if (depth <= kMaxPlaylistDepth) {
+            for (qsizetype i = entries.size() - 1; i >= 0; --i)
+                m_queue.prepend({entries[i], depth});
+        }
         next();
         return;
     }
-    m_probeBody += m_reply->readAll();
-    if (m_probeBody.isEmpty()) {
-        next(); // nothing to play and nothing listed
+    case K::Failed:
+        next();
         return;
     }
-    const PlaylistFormat format = sniffPlaylist(probeType(), url, m_probeBody.left(kSniffBytes));
-    if (format == PlaylistFormat::None) {
-        openFromProbe(url);
-        return;
-    }
-    const QList<QUrl> entries = parsePlaylist(format, m_probeBody, url);
-    const int depth = m_probeCandidate.depth + 1;
-    if (depth <= kMaxPlaylistDepth) {
-        for (qsizetype i = entries.size() - 1; i >= 0; --i)
-            m_queue.prepend({entries[i], depth});
-    }
-    next();
+    m_host.streamChanged(handle);
 }
 
-// GStreamer fetches the address again itself.
-void StreamSource::openFromProbe(const QUrl &url)
+// Once a second: a pipeline that has given no sound for the stall time
+// (none yet, or none lately) is treated as ended.
+void StreamSource::watch()
 {
-    closeProbe();
-    open(url);
-}
-
-// The answer is the stream: what has come so far and the rest of it go
-// straight into a pipeline, so playing costs no second connection (some
-// servers take a few hundred milliseconds to start each listener).
-void StreamSource::playFromProbe()
-{
-    QObject::disconnect(m_reply, nullptr, this, nullptr);
-    if (!open(m_reply->url(), true))
+    // A stream that was never told to play holds its first sound, rightly.
+    if (!m_pipeline || !m_wantPlay || m_pipeline->msSinceSound() < kStallTimeoutMs)
         return;
-    QObject::connect(m_reply, &QIODevice::readyRead, this, [this] { pump(); });
-    QObject::connect(m_reply, &QNetworkReply::finished, this, [this] {
-        m_feedEnded = true;
-        pump();
-    });
-    m_feedHead = std::exchange(m_probeBody, QByteArray());
-    m_feedEnded = m_reply->isFinished();
-    m_feedStarted = false;
-    pump();
-}
-
-// The first bytes are held back until they show whether they are MPEG
-// audio, which the content type alone does not promise: a few frames in
-// a row, or up to 4 KiB that are not.
-bool StreamSource::startFeed()
-{
-    if (m_feedStarted)
-        return true;
-    if (m_feedHead.size() < kRecogniseBytes)
-        m_feedHead += m_reply->read(kRecogniseBytes - m_feedHead.size());
-    const bool mpeg = looksLikeMpegAudio(m_feedHead);
-    if (!mpeg && m_feedHead.size() < kRecogniseBytes && !m_feedEnded)
-        return false;
-    if (mpeg) {
-        CapsPtr caps(gst_caps_new_simple("audio/mpeg", "mpegversion", G_TYPE_INT, 1, nullptr));
-        m_pipeline->setFeedCaps(caps.get());
-        m_pipeline->skipSilentLead(silentLeadNs(m_feedHead));
-    }
-    m_pipeline->feed(std::exchange(m_feedHead, QByteArray()));
-    m_feedStarted = true;
-    return true;
-}
-
-// Moves the answer's bytes into the pipeline while it has room. When it
-// has not, reading pauses, which holds the server back, and is tried again
-// shortly; the watchdog only counts time spent waiting for the server.
-void StreamSource::pump()
-{
-    if (!m_reply || !m_pipeline)
-        return;
-    if (!startFeed()) {
-        m_watchdog.start(kStallTimeoutMs);
-        return;
-    }
-    while (m_reply->bytesAvailable() > 0 && m_pipeline->wantsData())
-        m_pipeline->feed(m_reply->read(kFeedReadBuffer));
-    if (m_reply->bytesAvailable() > 0) {
-        m_watchdog.stop();
-        m_feedPoll.start(kFeedPollMs);
-        return;
-    }
-    if (m_feedEnded) {
-        // The pipeline plays what it holds, then ends: on error or at the
-        // end of the answer alike.
-        closeProbe();
-        m_pipeline->endFeed();
-        return;
-    }
-    m_watchdog.start(kStallTimeoutMs);
+    qInfo("stream %u: no sound for %d s", handle, kStallTimeoutMs / 1000);
+    ended();
 }
 
 // --- playing ---
 
-bool StreamSource::open(const QUrl &url, bool fedByUs)
+bool StreamSource::open(const QUrl &url, Pipeline::Source source)
 {
-    m_pipeline = Pipeline::create(url, m_host.silentOutput(), fedByUs);
+    m_pipeline = Pipeline::create(url, m_host.silentOutput(), source, m_headers);
     if (!m_pipeline) {
         next();
         return false;
@@ -457,6 +406,33 @@ void StreamSource::onMessage(GstMessage *msg)
     case GST_MESSAGE_EOS:
         ended();
         break;
+    case GST_MESSAGE_APPLICATION: // the first sound
+        m_host.streamChanged(handle);
+        break;
+    case GST_MESSAGE_TAG: {
+        GstTagList *raw = nullptr;
+        gst_message_parse_tag(msg, &raw);
+        gchar *text = nullptr;
+        if (raw && gst_tag_list_get_string(raw, GST_TAG_TITLE, &text)) {
+            const CharPtr owned(text);
+            // GStreamer reads a title that is not UTF-8 as Latin-1.
+            setTitle(redecodeTitle(QString::fromUtf8(text)));
+        }
+        if (raw && m_stationName.isEmpty()
+            && gst_tag_list_get_string(raw, GST_TAG_ORGANIZATION, &text)) {
+            const CharPtr owned(text);
+            // A name whose bytes were replaced on the way cannot be
+            // recovered: better none than a row of question marks.
+            const QString name = redecodeTitle(QString::fromUtf8(text));
+            if (!name.contains(QChar::ReplacementCharacter)) {
+                m_stationName = name;
+                m_host.streamChanged(handle);
+            }
+        }
+        if (raw)
+            gst_tag_list_unref(raw);
+        break;
+    }
     case GST_MESSAGE_CLOCK_LOST:
         if (m_wantPlay) {
             m_pipeline->setState(GST_STATE_PAUSED);
@@ -477,13 +453,21 @@ void StreamSource::ended()
         next(); // this entry does not open: the next one may
         return;
     }
+    // Only a connection that played for a while earns a quick retry: a
+    // server that accepts and drops at once is not asked again every second.
+    const bool lasted = m_pipeline->msSincePlayStart() >= kStallTimeoutMs;
     closeProbe();
     dropPipeline();
-    if (!network)
+    if (!network) {
+        m_watch.stop();
+        m_host.streamChanged(handle);
         return; // a file that played to its end is done
+    }
     m_hasPlayed = true;
-    m_backoffMs = kFirstRetryMs;
+    if (lasted)
+        m_backoffMs = kFirstRetryMs;
     scheduleRetry();
+    m_host.streamChanged(handle);
 }
 
 } // namespace vidmo::gst

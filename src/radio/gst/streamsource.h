@@ -2,6 +2,7 @@
 
 #include "radio/audioengine.h"
 #include "radio/gst/gstaudioengine.h"
+#include "radio/gst/pipeline.h"
 
 #include <gst/gst.h>
 
@@ -15,13 +16,14 @@
 #include <memory>
 #include <vector>
 
-class QNetworkAccessManager;
-class QNetworkReply;
+class QThread;
 
 namespace vidmo::gst {
 
 class EncoderProcess;
+class HttpFeed;
 class Pipeline;
+struct FeedAnswer;
 
 bool isHttp(const QUrl &url);
 
@@ -29,12 +31,17 @@ bool isHttp(const QUrl &url);
 class StreamHost
 {
 public:
-    virtual QNetworkAccessManager &network() = 0;
+    // Where addresses are fetched and their bytes fed to pipelines.
+    virtual QThread *networkThread() = 0;
     // A fresh handle, or 0 when none are left.
     virtual std::uint32_t newHandle() = 0;
     // Takes an encoder whose input is closed until it has completed its file.
     virtual void retire(std::unique_ptr<EncoderProcess> enc) = 0;
     virtual bool silentOutput() const = 0;
+    // What the stream shows may have changed (status, name, title).
+    virtual void streamChanged(std::uint32_t handle) = 0;
+    // An encoder ended by itself, its recording incomplete.
+    virtual void encoderFailed(std::uint32_t encoder, const QString &reason) = 0;
 
 protected:
     ~StreamHost() = default;
@@ -50,13 +57,15 @@ protected:
 class StreamSource final : public QObject
 {
 public:
-    StreamSource(StreamHost &host, HSTREAM h, QUrl address, bool followPlaylists);
+    StreamSource(StreamHost &host, HSTREAM h, QUrl address, bool followPlaylists,
+                 RequestHeaders headers);
     ~StreamSource() override;
 
     void start() { resolve(); }
     void play();
     void setVolume(double v);
     GstAudioEngine::StreamState state() const;
+    StreamInfo info() const;
 
     HENCODE startEncoder(const QString &commandLine);
     int stoppingEncoders() const;
@@ -81,39 +90,36 @@ private:
 
     void probe(const Candidate &c);
     void closeProbe();
-    QByteArray probeType() const;
-    void probeHeaders();
-    void probeData();
-    void probeFinished();
-    void openFromProbe(const QUrl &url);
-    void playFromProbe();
-    bool startFeed();
-    void pump();
+    void answered(const FeedAnswer &a);
+    void setTitle(const QString &title);
+    void watch();
 
-    bool open(const QUrl &url, bool fedByUs = false);
+    bool open(const QUrl &url, Pipeline::Source source);
     void busReady();
     void onMessage(GstMessage *msg);
     void ended();
     void finishEncoder(EncoderProcess *raw);
+    void encoderExited(EncoderProcess *raw);
 
     StreamHost &m_host;
     const QUrl m_address;
     const bool m_followPlaylists;
+    const RequestHeaders m_headers;
     bool m_wantPlay = false;
     bool m_hasPlayed = false;
     double m_volume = 1.0;
     int m_backoffMs;
     QTimer m_retry;
-    QTimer m_watchdog;
-    QTimer m_feedPoll;
-    bool m_feedEnded = false;
-    bool m_feedStarted = false;
-    QByteArray m_feedHead;
+    // Looks at the pipeline once a second: one that has sent no sound for
+    // a while is given up on and opened again.
+    QTimer m_watch;
     QList<Candidate> m_queue;
     QSet<QUrl> m_visited;
-    QNetworkReply *m_reply = nullptr;
+    HttpFeed *m_feed = nullptr; // lives on the network thread
+    int m_feedSerial = 0;       // counts feeds started and stopped
     Candidate m_probeCandidate;
-    QByteArray m_probeBody;
+    QString m_stationName;
+    QString m_title;
     std::unique_ptr<Pipeline> m_pipeline;
     std::vector<std::unique_ptr<EncoderProcess>> m_encoders;
 };
