@@ -55,8 +55,6 @@ public:
 
     // What the station playing now is doing, for every place that shows it.
     RadioStatus &status() const { return *m_status; }
-    void streamInfoChanged(HSTREAM handle, const StreamInfo &info) override;
-    void encoderFailed(HENCODE encoder, const QString &reason) override;
 
     bool streamHeld() const { return m_held; }
     bool recording() const { return m_recording; }

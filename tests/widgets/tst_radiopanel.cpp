@@ -626,16 +626,22 @@ void tst_radiopanel::blankNameRecordsUnderStation()
 
 void tst_radiopanel::trayToolTipNamesStation_data()
 {
-    QTest::addColumn<QStringList>("steps"); // "catalogue", "own", "direct", "off", "refused"
+    // "catalogue", "own", "direct", "off", "refused"; "sounds": the engine
+    // reports the stream playing
+    QTest::addColumn<QStringList>("steps");
     QTest::addColumn<QString>("tip");
 
     const QString program = u"Vidmo Player"_s;
     QTest::newRow("nothing played yet") << QStringList{} << program;
+    QTest::newRow("catalogue station, connecting")
+        << QStringList{u"catalogue"_s} << u"Vidmo Player — Европа+\nПодключение…"_s;
     QTest::newRow("catalogue station")
-        << QStringList{u"catalogue"_s} << u"Vidmo Player — Европа+"_s;
-    QTest::newRow("own station") << QStringList{u"own"_s} << u"Vidmo Player — Rock/Pop FM"_s;
-    QTest::newRow("turned off") << QStringList{u"catalogue"_s, u"off"_s} << program;
-    QTest::newRow("then an unnamed one") << QStringList{u"catalogue"_s, u"direct"_s} << program;
+        << QStringList{u"catalogue"_s, u"sounds"_s} << u"Vidmo Player — Европа+"_s;
+    QTest::newRow("own station") << QStringList{u"own"_s, u"sounds"_s}
+                                 << u"Vidmo Player — Rock/Pop FM"_s;
+    QTest::newRow("turned off") << QStringList{u"catalogue"_s, u"sounds"_s, u"off"_s} << program;
+    QTest::newRow("then an unnamed one")
+        << QStringList{u"catalogue"_s, u"sounds"_s, u"direct"_s, u"sounds"_s} << program;
     QTest::newRow("then one that did not open")
         << QStringList{u"own"_s, u"refused"_s} << u"Vidmo Player — Европа+\nСтанция недоступна"_s;
 }
@@ -655,6 +661,8 @@ void tst_radiopanel::trayToolTipNamesStation()
             r.play(Station2);
         else if (step == u"off"_s)
             r.button(12)->click();
+        else if (step == u"sounds"_s)
+            r.p.audio.setStreamInfo(r.f->RadioStream, {StreamStatus::Playing, {}, {}});
         else if (step == u"refused"_s) {
             r.p.audio.streamsOpen = false;
             r.choose(u"Европа+"_s);
