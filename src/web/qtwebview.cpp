@@ -16,8 +16,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QVariantMap>
-#include <QWebEngineLoadingInfo>
 #include <QWebEngineFullScreenRequest>
+#include <QWebEngineLoadingInfo>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
 #include <QWebEngineScript>
