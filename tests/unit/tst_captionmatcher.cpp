@@ -10,11 +10,11 @@ using namespace Qt::StringLiterals;
 namespace {
 
 // "name" or "name|tvg-name|tvg-id", one entry each.
-QVector<PlaylistEntry> entries(const QStringList &specs)
+QVector<PlaylistEntry> entries(const QStringList &lines)
 {
     QVector<PlaylistEntry> list;
-    for (const QString &spec : specs) {
-        const QStringList parts = spec.split(u'|');
+    for (const QString &line : lines) {
+        const QStringList parts = line.split(u'|');
         PlaylistEntry e;
         e.name = parts.value(0);
         e.tvgName = parts.value(1);
