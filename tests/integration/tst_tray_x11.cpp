@@ -7,6 +7,7 @@
 #include "testprogram.h"
 #include "ui/skinbutton.h"
 #include "ui/windowutil.h"
+#include "windowmanager.h"
 
 #include <QProcess>
 #include <QScrollBar>
@@ -20,6 +21,7 @@ using namespace vidmo;
 using vidmo::test::TestProgram;
 using namespace Qt::StringLiterals;
 using vidmo::test::processOutput;
+using vidmo::test::TrayHost;
 
 namespace {
 
@@ -84,10 +86,7 @@ private Q_SLOTS:
     void pinAndUnpin();
 
 private:
-    void startTrayHost();
-    void stopTrayHost();
-
-    QProcess m_trayer;
+    TrayHost m_trayHost;
 };
 
 void TestTray::initTestCase()
@@ -95,27 +94,10 @@ void TestTray::initTestCase()
     for (const char *tool : {"trayer", "xdotool", "xwininfo"}) {
         QVERIFY2(!QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty(), tool);
     }
-    startTrayHost();
+    QVERIFY(m_trayHost.start());
 }
 
-void TestTray::cleanupTestCase() { stopTrayHost(); }
-
-void TestTray::startTrayHost()
-{
-    m_trayer.start(QStringLiteral("trayer"),
-                   {u"--edge"_s, u"top"_s, u"--align"_s, u"right"_s, u"--widthtype"_s, u"pixel"_s,
-                    u"--width"_s, u"120"_s, u"--height"_s, u"32"_s});
-    QVERIFY(m_trayer.waitForStarted());
-    QTRY_VERIFY_WITH_TIMEOUT(QSystemTrayIcon::isSystemTrayAvailable(), 15000);
-}
-
-void TestTray::stopTrayHost()
-{
-    if (m_trayer.state() != QProcess::NotRunning) {
-        m_trayer.kill();
-        m_trayer.waitForFinished();
-    }
-}
+void TestTray::cleanupTestCase() { m_trayHost.stop(); }
 
 void TestTray::minimise_data()
 {
@@ -229,7 +211,7 @@ void TestTray::minimiseWithoutTray()
     QFETCH(QByteArray, value);
     // The tray host stays away for the rest of the run: the tests after
     // this one need none.
-    stopTrayHost();
+    m_trayHost.stop();
     QTRY_VERIFY_WITH_TIMEOUT(!QSystemTrayIcon::isSystemTrayAvailable(), 15000);
 
     TestProgram p;

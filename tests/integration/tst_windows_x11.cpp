@@ -33,6 +33,7 @@ using namespace vidmo;
 using namespace Qt::StringLiterals;
 using vidmo::test::processOutput;
 using vidmo::test::TestProgram;
+using vidmo::test::TrayHost;
 using vidmo::test::WindowManager;
 
 namespace {
@@ -292,15 +293,8 @@ void TestWindowsX11::minimiseTakesSecondaryWindows()
 
 void TestWindowsX11::trayTakesSecondaryWindows()
 {
-    QProcess trayer;
-    trayer.start(u"trayer"_s, {u"--edge"_s, u"top"_s, u"--align"_s, u"right"_s, u"--widthtype"_s,
-                               u"pixel"_s, u"--width"_s, u"120"_s, u"--height"_s, u"32"_s});
-    QVERIFY(trayer.waitForStarted());
-    auto stopTrayer = qScopeGuard([&trayer] {
-        trayer.kill();
-        trayer.waitForFinished();
-    });
-    QTRY_VERIFY_WITH_TIMEOUT(QSystemTrayIcon::isSystemTrayAvailable(), 15000);
+    TrayHost tray;
+    QVERIFY(tray.start());
 
     TestProgram p;
     p.installShippedLanguageFiles();
@@ -459,15 +453,9 @@ void TestWindowsX11::secondStartRaisesFirst()
     QFETCH(bool, otherInstall);
     QFETCH(bool, inTray);
 
-    QProcess trayer;
-    auto stopTrayer = qScopeGuard([&trayer] { stopProgram(trayer); });
-    if (inTray) {
-        trayer.start(u"trayer"_s,
-                     {u"--edge"_s, u"top"_s, u"--align"_s, u"right"_s, u"--widthtype"_s, u"pixel"_s,
-                      u"--width"_s, u"120"_s, u"--height"_s, u"32"_s});
-        QVERIFY(trayer.waitForStarted());
-        QTRY_VERIFY_WITH_TIMEOUT(QSystemTrayIcon::isSystemTrayAvailable(), 15000);
-    }
+    TrayHost tray;
+    if (inTray)
+        QVERIFY(tray.start());
     PrivateBus bus;
     if (sessionBus)
         QVERIFY(bus.start());

@@ -4,6 +4,8 @@
 
 #include <QDeadlineTimer>
 #include <QRegularExpression>
+#include <QSystemTrayIcon>
+#include <QTest>
 #include <QThread>
 
 namespace vidmo::test {
@@ -59,6 +61,25 @@ WindowManager::~WindowManager()
         m_openbox.kill();
         m_openbox.waitForFinished();
     }
+}
+
+bool TrayHost::start()
+{
+    m_trayer.start(QStringLiteral("trayer"),
+                   {QStringLiteral("--edge"), QStringLiteral("top"), QStringLiteral("--align"),
+                    QStringLiteral("right"), QStringLiteral("--widthtype"), QStringLiteral("pixel"),
+                    QStringLiteral("--width"), QStringLiteral("120"), QStringLiteral("--height"),
+                    QStringLiteral("32")});
+    return m_trayer.waitForStarted()
+           && QTest::qWaitFor([] { return QSystemTrayIcon::isSystemTrayAvailable(); }, 15000);
+}
+
+void TrayHost::stop()
+{
+    if (m_trayer.state() == QProcess::NotRunning)
+        return;
+    m_trayer.kill();
+    m_trayer.waitForFinished();
 }
 
 } // namespace vidmo::test

@@ -24,4 +24,23 @@ private:
     QProcess m_openbox;
 };
 
+// A system tray on the test display (trayer), for as long as it is kept
+// running; the tests that need one start it, those that test its absence stop it.
+class TrayHost
+{
+public:
+    TrayHost() = default;
+    ~TrayHost() { stop(); }
+
+    TrayHost(const TrayHost &) = delete;
+    TrayHost &operator=(const TrayHost &) = delete;
+
+    // True once Qt sees the tray.
+    bool start();
+    void stop();
+
+private:
+    QProcess m_trayer;
+};
+
 } // namespace vidmo::test
