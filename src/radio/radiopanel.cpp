@@ -98,7 +98,6 @@ void RadioPanel::freeStream()
     audio().BASS_StreamFree(form().RadioStream);
     m_held = false;
     m_status->stopped();
-    m_info = {};
     if (m_recording)
         recordingEnded(); // the encoder goes with its stream
 }
@@ -125,10 +124,9 @@ void RadioPanel::StartRadioStream(const QByteArray &url)
     audio().BASS_SetConfig(bass::CONFIG_NET_PLAYLIST, 1);
     f.RadioStream = audio().BASS_StreamCreateURL(url, 0, bass::STREAM_STATUS, nullptr, nullptr);
     m_held = f.RadioStream != 0;
-    // Told while it was being created, before its handle was known here.
-    m_info = audio().streamInfo(f.RadioStream);
     audio().BASS_ChannelPlay(f.RadioStream, false);
-    m_status->started(f.RadioStream, m_station, url, m_info);
+    // Told while it was being created, before its handle was known here.
+    m_status->started(f.RadioStream, m_station, url, streamInfo());
 }
 
 void RadioPanel::Button1Click() { StartRadioStream(form().MyRadioUrl.toLocal8Bit()); }
@@ -150,7 +148,7 @@ void RadioPanel::sSpeedButton10Click()
 {
     // An encoder on no stream, or on one that never opened, would write
     // nothing while the buttons claimed a recording; say so instead.
-    if (!m_held || audio().streamInfo(form().RadioStream).status == StreamStatus::Failed) {
+    if (!m_held || streamInfo().status == StreamStatus::Failed) {
         m_ctx.services.messageBox->show(nothingPlaysText());
         return;
     }
@@ -180,10 +178,13 @@ void RadioPanel::sSpeedButton10Click()
     m_encoder = encoder;
 }
 
+StreamInfo RadioPanel::streamInfo() const
+{
+    return m_held ? audio().streamInfo(form().RadioStream) : StreamInfo{};
+}
+
 void RadioPanel::streamInfoChanged(HSTREAM handle, const StreamInfo &info)
 {
-    if (m_held && handle == form().RadioStream)
-        m_info = info;
     m_status->streamInfoChanged(handle, info);
 }
 

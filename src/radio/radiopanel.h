@@ -29,7 +29,8 @@ public:
     // What the engine tells of the current stream.
     void streamInfoChanged(HSTREAM handle, const StreamInfo &info) override;
     void encoderFailed(HENCODE encoder, const QString &reason) override;
-    const StreamInfo &streamInfo() const { return m_info; }
+    // What the engine says of the stream held now; nothing when none is held.
+    StreamInfo streamInfo() const;
 
     // The audio steps of the main window's creation and destruction.
     void initEngine(quintptr window);
@@ -82,7 +83,6 @@ private:
     QString m_recordingFile; // the file of the running or last recording
     std::unique_ptr<RadioStatus> m_status;
     HENCODE m_encoder = 0; // of the running recording
-    StreamInfo m_info;     // of the stream in RadioStream, as last told
 };
 
 } // namespace vidmo
